@@ -1,0 +1,157 @@
+#include "data/ugoals.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "data/numread.h"
+#include "data/textfile.h"
+#include "data/uconst.h"
+#include "data/usnp.h"
+#include "data/uutils.h"
+
+void TGoal::SetFromFrequency(double AValue) {
+  FFromFrequency = AValue;
+  FPoints[0].X = FPoints[1].X = AValue;
+}
+
+void TGoal::SetToFrequency(double AValue) {
+  FToFrequency = AValue;
+  FPoints[2].X = FPoints[3].X = AValue;
+}
+
+void TGoal::SetGoal(double AValue) {
+  FGoal = AValue;
+  FPoints[1].Y = FPoints[2].Y = AValue;
+  FPoints[0].Y = FPoints[3].Y = TickEnd(AValue);
+}
+
+void TGoal::SetGoalStop(double AValue) {
+  FGoalStop = AValue;
+  FPoints[2].Y = AValue;
+  FPoints[3].Y = TickEnd(AValue);
+}
+
+TDoublePoint TGoal::GetPoints(int Index) const {
+  if (Index < 0 || Index > 3) return {};
+  return FPoints[std::size_t(Index)];
+}
+
+TGoalPtr TGoals::GetItems(int Index) const {
+  if (Index < 0 || Index >= GetCount()) return nullptr;
+  return FItems[std::size_t(Index)];
+}
+
+TGoalPtr TGoals::Add(const std::string& Title, double AFrom, double ATo, double AGoalStart,
+                     double AGoalStop, bool AAbove) {
+  auto goal = std::make_shared<TGoal>();
+  goal->FromAbove = AAbove;
+  goal->Title = Title;
+  goal->SetFromFrequency(AFrom);
+  goal->SetToFrequency(ATo);
+  goal->Sloped = !(AGoalStop == AGoalStart);
+  goal->SetGoal(AGoalStart);
+  goal->SetGoalStop(AGoalStop);
+  FItems.push_back(goal);
+  return goal;
+}
+
+namespace {
+
+bool IsControlOrBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsControlOrBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsControlOrBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A frequency with an optional unit suffix, in hertz; blanks anywhere are
+// ignored ("1 000 000", "1500 MHz").
+bool ReadFrequency(std::string_view field, double& hertz) {
+  std::string text;
+  for (char c : field)
+    if (c != ' ') text.push_back(c);
+  if (ReadPlainNumber(text, hertz)) return true;
+  const std::size_t numberLength = PlainNumberPrefix(text);
+  if (numberLength == 0 || !ReadPlainNumber(std::string_view(text).substr(0, numberLength), hertz))
+    return false;
+  const int unit = UnitFromString(Trim(std::string_view(text).substr(numberLength)));
+  if (unit == fuUndefined) return false;
+  hertz = ConvertUnits(unit, fuHz, hertz);
+  return true;
+}
+
+bool ReadValue(std::string_view field, double& value) {
+  return ReadPlainNumber(Trim(field), value);
+}
+
+}  // namespace
+
+bool TGoals::ParseLine(std::string_view Line) {
+  const std::string_view line = Trim(Line);
+  if (line.empty() || line.front() == '#') return false;
+  std::vector<std::string_view> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t semicolon = line.find(';', start);
+    fields.push_back(line.substr(start, semicolon == std::string_view::npos ? std::string_view::npos
+                                                                            : semicolon - start));
+    if (semicolon == std::string_view::npos) break;
+    start = semicolon + 1;
+  }
+  // One ";" closing the line is tolerated; any other empty field would
+  // shift the meaning of the fields after it, so the line is refused.
+  if (fields.size() > 1 && fields.back().empty()) fields.pop_back();
+  for (auto f : fields)
+    if (Trim(f).empty()) return false;
+  if (fields.size() != 5 && fields.size() != 6) return false;
+
+  double from = 0, to = 0, start_value = 0, stop_value = 0;
+  if (!ReadFrequency(fields[1], from) || !ReadFrequency(fields[2], to)) return false;
+  if (!ReadValue(fields[3], start_value)) return false;
+  if (fields.size() == 6) {
+    if (!ReadValue(fields[4], stop_value)) return false;
+  } else {
+    stop_value = start_value;
+  }
+  const bool above = UpperCaseAscii(Trim(fields.back())) == "TRUE";
+  Add(std::string(fields[0]), from, to, start_value, stop_value, above);
+  return true;
+}
+
+bool TGoals::Load(const std::string& FileName) {
+  std::string text, error;
+  if (!ReadWholeFile(FileName, text, error)) return false;
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  TLines lines;
+  lines.Assign(std::move(text));
+  for (int i = 0; i < lines.Count(); ++i) ParseLine(lines[i]);
+  LastFile = FileName;
+  return true;
+}
+
+void TGoals::LoadDefault() {
+  const std::string name = GetDocumentsDir() + kGoalsFolder + "/" + kDefaultGoalFile;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(name, ec)) Load(name);
+}
+
+void TGoals::Clear() { FItems.clear(); }
+
+void TGoals::DeactivateAll() {
+  for (auto& g : FItems) g->Active = false;
+}
+
+TGoalPtr TGoals::GetFirst() const {
+  for (auto& g : FItems)
+    if (g->Active) return g;
+  return nullptr;
+}
+
+TGoalPtr TGoals::GetNext(const TGoal* Base) const {
+  std::size_t i = 0;
+  while (i < FItems.size() && FItems[i].get() != Base) ++i;
+  for (++i; i < FItems.size(); ++i)
+    if (FItems[i]->Active) return FItems[i];
+  return nullptr;
+}

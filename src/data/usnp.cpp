@@ -1,0 +1,540 @@
+#include "data/usnp.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "data/numread.h"
+#include "data/textfile.h"
+#include "data/uutils.h"
+
+// ---- small pieces --------------------------------------------------------
+
+void TOptions::Clear() { *this = TOptions(); }
+
+int TOptions::FrequencyUnitCode() const {
+  auto is = [&](const char* name) {
+    const std::size_t n = std::strlen(name);
+    if (FrequencyUnit.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+      char c = FrequencyUnit[i];
+      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+      if (c != name[i]) return false;
+    }
+    return true;
+  };
+  if (is("HZ")) return fuHz;
+  if (is("KHZ")) return fuKHz;
+  if (is("MHZ")) return fuMHz;
+  if (is("GHZ")) return fuGHz;
+  if (is("THZ")) return fuTHz;
+  return fuUndefined;
+}
+
+std::string_view TNetworkParameter::Frequency() const {
+  const auto& p = FData->FPoints[std::size_t(FIndex)];
+  return std::string_view(FData->FFrequencyTexts).substr(p.FrequencyOffset, p.FrequencyLength);
+}
+
+int TNetworkParameter::GetCount() const {
+  return int(FData->FPoints[std::size_t(FIndex)].PairCount);
+}
+
+const TDataPair& TNetworkParameter::GetPair(int Index) const {
+  const auto& p = FData->FPoints[std::size_t(FIndex)];
+  if (Index < 0 || std::uint32_t(Index) >= p.PairCount)
+    throw std::out_of_range("List index (" + std::to_string(Index) + ") out of bounds");
+  return FData->FPairs[p.FirstPair + std::size_t(Index)];
+}
+
+void TNetworkData::CheckPoint(int Index) const {
+  if (Index < 0 || Index >= GetCount())
+    throw std::out_of_range("List index (" + std::to_string(Index) + ") out of bounds");
+}
+
+TNetworkParameter TNetworkData::GetParameter(int Index) const {
+  CheckPoint(Index);
+  return TNetworkParameter(*this, Index);
+}
+
+int TNetworkData::PairIndex(int Receive, int Source) const {
+  if (!FRowMajor) return (Source - 1) * Size + (Receive - 1);
+  return (Receive - 1) * Size + (Source - 1);
+}
+
+const TDataPair& TNetworkData::GetSParameter(int Point, int Receive, int Source) const {
+  CheckPoint(Point);
+  if (Receive < 1 || Receive > Size || Source < 1 || Source > Size)
+    throw std::out_of_range("Port out of range");
+  return TNetworkParameter(*this, Point).GetPair(PairIndex(Receive, Source));
+}
+
+double TNetworkData::FrequencyValue(int Point) const {
+  CheckPoint(Point);
+  return FPoints[std::size_t(Point)].FrequencyNumber;
+}
+
+void TNetworkData::Clear() {
+  FPoints.clear();
+  FPoints.shrink_to_fit();
+  FPairs.clear();
+  FPairs.shrink_to_fit();
+  FFrequencyTexts.clear();
+  FFrequencyTexts.shrink_to_fit();
+  FRowMajor = false;
+  Size = 0;
+}
+
+void TLines::Clear() {
+  FText.clear();
+  FText.shrink_to_fit();
+  FLines.clear();
+  FLines.shrink_to_fit();
+}
+
+void TLines::Assign(std::string text) {
+  Clear();
+  if (auto z = text.find('\x1A'); z != std::string::npos) text.resize(z);
+  FText = std::move(text);
+  const char* base = FText.data();
+  const char* p = base;
+  const char* end = base + FText.size();
+  auto emit = [&](const char* from, const char* to) {
+    FLines.emplace_back(std::size_t(from - base), std::size_t(to - from));
+  };
+  while (p < end) {
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+    const char* segmentEnd = nl ? nl : end;
+    bool endedByCrLf = false;
+    // A CR ends a line of its own; CR LF ends one line.
+    while (const char* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(segmentEnd - p)))) {
+      emit(p, cr);
+      p = cr + 1;
+      if (p == segmentEnd) {
+        endedByCrLf = nl != nullptr;
+        break;
+      }
+    }
+    if (!endedByCrLf && (nl || p < segmentEnd)) emit(p, segmentEnd);
+    p = nl ? nl + 1 : end;
+  }
+}
+
+// ---- the reader ----------------------------------------------------------
+
+namespace {
+
+bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// Splits a line into words: control characters and blanks separate, a word
+// that starts with a double quote runs to the closing one (doubled quotes
+// inside stand for one), and "!" outside quotes starts a comment.
+class WordSplitter {
+ public:
+  const std::vector<std::string_view>& Split(std::string_view line) {
+    FWords.clear();
+    FUnquoted.clear();
+    std::size_t i = 0;
+    const std::size_t n = line.size();
+    while (i < n) {
+      while (i < n && IsSeparator(line[i])) ++i;
+      if (i >= n || line[i] == '!') break;
+      if (line[i] == '"') {
+        ++i;
+        std::size_t start = i;
+        bool doubled = false;
+        while (i < n) {
+          if (line[i] == '"') {
+            if (i + 1 < n && line[i + 1] == '"') {
+              doubled = true;
+              i += 2;
+              continue;
+            }
+            break;
+          }
+          ++i;
+        }
+        std::string_view raw = line.substr(start, i - start);
+        if (i < n) ++i;  // the closing quote
+        if (doubled) {
+          auto text = std::make_unique<std::string>();
+          for (std::size_t k = 0; k < raw.size(); ++k) {
+            text->push_back(raw[k]);
+            if (raw[k] == '"') ++k;
+          }
+          FUnquoted.push_back(std::move(text));
+          raw = *FUnquoted.back();
+        }
+        FWords.push_back(raw);  // may be empty
+        continue;
+      }
+      std::size_t start = i;
+      while (i < n && !IsSeparator(line[i]) && line[i] != '!') ++i;
+      FWords.push_back(line.substr(start, i - start));
+    }
+    return FWords;
+  }
+
+ private:
+  std::vector<std::string_view> FWords;
+  std::vector<std::unique_ptr<std::string>> FUnquoted;
+};
+
+std::string CollapseKeyword(std::string_view s) {
+  std::string r;
+  bool space = false;
+  for (char c : s) {
+    if (IsSeparator(c)) {
+      space = !r.empty();
+      continue;
+    }
+    if (space) r.push_back(' ');
+    space = false;
+    r.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+  }
+  return r;
+}
+
+}  // namespace
+
+class TouchstoneParser {
+ public:
+  explicit TouchstoneParser(TSNP& snp) : FSNP(snp), FData(snp.NetworkData) {}
+
+  bool Run(std::string& error);
+
+ private:
+  enum class MatrixFormat { Full, Upper, Lower };
+
+  bool Line(std::string_view line, std::string& error);
+  void OptionLine(const std::vector<std::string_view>& words);
+  void KeywordLine(std::string_view line);
+  bool NetworkLine(const std::vector<std::string_view>& words, std::string& error);
+  bool StreamLine(const std::vector<std::string_view>& words, std::string& error);
+  void NoiseLine(const std::vector<std::string_view>& words);
+  void TakeReferences(const std::vector<std::string_view>& words);
+  void StartPoint(std::string_view frequency, double value);
+  void AddPair(std::string_view first, std::string_view second);
+  bool Finish(std::string& error);
+  std::size_t PairsPerPoint() const;
+
+  TSNP& FSNP;
+  TNetworkData& FData;
+  WordSplitter FSplitter;
+  std::string FFailure;
+  int FLineNumber = 0;
+
+  double FLastFreq = -1.0;
+  bool FNoiseBlock = false;
+  bool FEnded = false;
+  bool FInformation = false;  // inside [Begin Information] .. [End Information]
+
+  // Version 2 keywords.
+  int FPorts = 0;            // [Number of Ports]
+  bool FOrder12_21 = false;  // [Two-Port Data Order] 12_21
+  MatrixFormat FMatrix = MatrixFormat::Full;
+  int FPendingReferences = 0;  // reference values still expected on later lines
+  bool FReferenceLineOpen = false;
+  // With the port count known, values run freely across lines.
+  bool FStream = false;
+  std::size_t FStreamValuesLeft = 0;
+  std::string_view FPendingFirst;
+  bool FHavePendingFirst = false;
+};
+
+bool TouchstoneParser::Run(std::string& error) {
+  const TLines& lines = FSNP.Lines;
+  for (int i = 0; i < lines.Count() && !FEnded; ++i) {
+    FLineNumber = i + 1;
+    std::string_view line = lines[i];
+    if (i == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+    if (!Line(line, error)) return false;
+  }
+  return Finish(error);
+}
+
+bool TouchstoneParser::Line(std::string_view line, std::string& error) {
+  const auto& words = FSplitter.Split(line);
+  // Empty words (from "") carry nothing.
+  std::vector<std::string_view> kept;
+  const std::vector<std::string_view>* w = &words;
+  for (auto word : words)
+    if (word.empty()) {
+      for (auto x : words)
+        if (!x.empty()) kept.push_back(x);
+      w = &kept;
+      break;
+    }
+  if (w->empty()) return true;
+  const char first = (*w)[0][0];
+  if (first == '#') {
+    OptionLine(*w);
+    return true;
+  }
+  if (first == '[') {
+    KeywordLine(line);
+    return true;
+  }
+  if (FInformation) return true;
+  if (FReferenceLineOpen || FPendingReferences > 0) {
+    TakeReferences(*w);
+    return true;
+  }
+  if (FStream && !FNoiseBlock) return StreamLine(*w, error);
+  return NetworkLine(*w, error);
+}
+
+void TouchstoneParser::OptionLine(const std::vector<std::string_view>& words) {
+  std::vector<std::string_view> fields(words.begin() + 1, words.end());
+  if (words[0].size() > 1) fields.insert(fields.begin(), words[0].substr(1));
+  TOptions& o = FSNP.Options;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::string up = UpperCaseAscii(fields[i]);
+    if (up == "HZ" || up == "KHZ" || up == "MHZ" || up == "GHZ") o.FrequencyUnit = up;
+    else if (up == "S" || up == "Y" || up == "Z" || up == "G" || up == "H") o.Parameter = up;
+    else if (up == "DB" || up == "MA" || up == "RI") o.Format = up;
+    else if (up == "R" && i + 1 < fields.size()) o.Resistance = std::string(fields[++i]);
+  }
+}
+
+void TouchstoneParser::KeywordLine(std::string_view line) {
+  if (auto bang = line.find('!'); bang != std::string_view::npos) line = line.substr(0, bang);
+  const auto open = line.find('[');
+  const auto close = line.find(']', open);
+  if (close == std::string_view::npos) return;
+  const std::string keyword = CollapseKeyword(line.substr(open + 1, close - open - 1));
+  const std::string_view rest = line.substr(close + 1);
+  const auto& words = FSplitter.Split(rest);
+  const std::string value = words.empty() ? std::string() : UpperCaseAscii(words[0]);
+
+  if (keyword == "NUMBER OF PORTS") {
+    double n = 0;
+    if (!words.empty() && ReadPlainNumber(words[0], n) && n >= 1 && n <= 100000 && n == std::floor(n)) {
+      FPorts = int(n);
+      if (FData.GetCount() == 0) FStream = true;
+    }
+  } else if (keyword == "TWO-PORT DATA ORDER") {
+    FOrder12_21 = value == "12_21";
+  } else if (keyword == "MATRIX FORMAT") {
+    FMatrix = value == "UPPER" ? MatrixFormat::Upper
+            : value == "LOWER" ? MatrixFormat::Lower
+                               : MatrixFormat::Full;
+  } else if (keyword == "REFERENCE") {
+    FSNP.Options.References.clear();
+    FPendingReferences = FPorts;
+    FReferenceLineOpen = FPorts == 0;
+    TakeReferences(words);
+    FReferenceLineOpen = FPorts == 0 && FSNP.Options.References.empty();
+  } else if (keyword == "BEGIN INFORMATION") {
+    FInformation = true;
+  } else if (keyword == "END INFORMATION") {
+    FInformation = false;
+  } else if (keyword == "NOISE DATA") {
+    FNoiseBlock = true;
+  } else if (keyword == "END") {
+    FEnded = true;
+  }
+}
+
+void TouchstoneParser::TakeReferences(const std::vector<std::string_view>& words) {
+  auto& refs = FSNP.Options.References;
+  for (auto word : words) {
+    if (FPorts > 0 && FPendingReferences <= 0) break;
+    refs.emplace_back(word);
+    --FPendingReferences;
+  }
+  FReferenceLineOpen = false;
+  if (!refs.empty()) FSNP.Options.Resistance = refs.front();
+}
+
+void TouchstoneParser::StartPoint(std::string_view frequency, double value) {
+  TNetworkData::PointRecord p;
+  p.FirstPair = FData.FPairs.size();
+  p.PairCount = 0;
+  p.FrequencyOffset = FData.FFrequencyTexts.size();
+  p.FrequencyLength = std::uint32_t(frequency.size());
+  p.FrequencyNumber = value;
+  FData.FFrequencyTexts.append(frequency);
+  FData.FPoints.push_back(p);
+  FLastFreq = value;
+}
+
+void TouchstoneParser::AddPair(std::string_view first, std::string_view second) {
+  FData.FPairs.push_back(TDataPair{PlainNumberOr0(first), PlainNumberOr0(second)});
+  ++FData.FPoints.back().PairCount;
+}
+
+bool TouchstoneParser::NetworkLine(const std::vector<std::string_view>& w, std::string& error) {
+  const std::size_t n = w.size();
+  if (FNoiseBlock) {
+    NoiseLine(w);
+    return true;
+  }
+  if (n % 2 == 0) {
+    if (FData.FPoints.empty()) {
+      error = "Line " + std::to_string(FLineNumber) + ": data before the first frequency point";
+      return false;
+    }
+    for (std::size_t i = 0; i < n; i += 2) AddPair(w[i], w[i + 1]);
+    return true;
+  }
+  double f = 0;
+  const bool readable = ReadPlainNumber(w[0], f);
+  if (readable && f > FLastFreq) {
+    StartPoint(w[0], f);
+    for (std::size_t i = 1; i + 1 < n; i += 2) AddPair(w[i], w[i + 1]);
+    return true;
+  }
+  // The noise block begins at the first 5-word line that does not go on
+  // rising in frequency; from then on only noise lines follow.
+  if (readable && n == 5 && !FData.FPoints.empty() && f <= FLastFreq) {
+    FNoiseBlock = true;
+    NoiseLine(w);
+  }
+  return true;
+}
+
+std::size_t TouchstoneParser::PairsPerPoint() const {
+  const std::size_t n = std::size_t(FPorts);
+  return FMatrix == MatrixFormat::Full ? n * n : n * (n + 1) / 2;
+}
+
+bool TouchstoneParser::StreamLine(const std::vector<std::string_view>& w, std::string& error) {
+  for (auto word : w) {
+    if (FStreamValuesLeft == 0) {
+      double f = 0;
+      if (!ReadPlainNumber(word, f)) {
+        error = "Line " + std::to_string(FLineNumber) + ": \"" + std::string(word.substr(0, 40)) +
+                "\" is no frequency";
+        return false;
+      }
+      StartPoint(word, f);
+      FStreamValuesLeft = 2 * PairsPerPoint();
+      continue;
+    }
+    if (FHavePendingFirst) {
+      AddPair(FPendingFirst, word);
+      FHavePendingFirst = false;
+    } else {
+      FPendingFirst = word;
+      FHavePendingFirst = true;
+    }
+    --FStreamValuesLeft;
+  }
+  return true;
+}
+
+void TouchstoneParser::NoiseLine(const std::vector<std::string_view>& w) {
+  if (w.size() != 5) return;
+  TNoiseItem item;
+  item.Frequency = std::string(w[0]);
+  for (std::size_t i = 1; i < w.size(); ++i) item.FItems.emplace_back(w[i]);
+  FSNP.NoiseData.FNoiseItems.push_back(std::move(item));
+}
+
+bool TouchstoneParser::Finish(std::string& error) {
+  auto& points = FData.FPoints;
+  FData.FRowMajor = true;
+  if (points.empty()) {
+    FData.Size = 0;
+    return true;
+  }
+  if (FStream && FStreamValuesLeft > 0) {
+    error = "The last frequency point is incomplete";
+    return false;
+  }
+  std::size_t expected = points.front().PairCount;
+  int ports = FStream ? FPorts : int(std::lround(std::sqrt(double(expected))));
+  if (FStream) expected = PairsPerPoint();
+  if (expected == 0 || (!FStream && std::size_t(ports) * std::size_t(ports) != expected)) {
+    error = "The first frequency point holds " + std::to_string(points.front().PairCount) +
+            " values, which form no square matrix";
+    return false;
+  }
+  for (std::size_t i = 0; i < points.size(); ++i)
+    if (points[i].PairCount != expected) {
+      error = "Frequency point " + std::to_string(i + 1) + " (" +
+              std::string(TNetworkParameter(FData, int(i)).Frequency()) + ") holds " +
+              std::to_string(points[i].PairCount) + " values instead of " + std::to_string(expected);
+      return false;
+    }
+
+  if (FStream && FMatrix != MatrixFormat::Full) {
+    // Fill the other triangle of every matrix, stored row by row.
+    const std::size_t n = std::size_t(ports);
+    std::vector<TDataPair> full(points.size() * n * n);
+    for (std::size_t p = 0; p < points.size(); ++p) {
+      const TDataPair* src = &FData.FPairs[points[p].FirstPair];
+      TDataPair* dst = &full[p * n * n];
+      for (std::size_t r = 0; r < n; ++r) {
+        const std::size_t from = FMatrix == MatrixFormat::Upper ? r : 0;
+        const std::size_t to = FMatrix == MatrixFormat::Upper ? n : r + 1;
+        for (std::size_t c = from; c < to; ++c) {
+          dst[r * n + c] = *src;
+          dst[c * n + r] = *src;
+          ++src;
+        }
+      }
+      points[p].FirstPair = p * n * n;
+      points[p].PairCount = std::uint32_t(n * n);
+    }
+    FData.FPairs = std::move(full);
+  } else {
+    FData.FRowMajor = !(ports == 2 && !FOrder12_21);
+  }
+  FData.FPairs.shrink_to_fit();
+  FData.FPoints.shrink_to_fit();
+  FData.Size = ports;
+  return true;
+}
+
+// ---- TSNP ----------------------------------------------------------------
+
+bool TSNP::Load(const std::string& AFileName) {
+  Lines.Clear();
+  FError.clear();
+  std::error_code ec;
+  if (!std::filesystem::exists(AFileName, ec)) return true;
+  std::string text;
+  if (!ReadWholeFile(AFileName, text, FError)) return false;
+  Lines.Assign(std::move(text));
+  FileName = AFileName;
+  return true;
+}
+
+bool TSNP::Parse() {
+  FError.clear();
+  TouchstoneParser parser(*this);
+  if (parser.Run(FError)) return true;
+  // Nothing half-read stays behind.
+  NetworkData.Clear();
+  NoiseData.Clear();
+  return false;
+}
+
+void TSNP::Clear() {
+  Lines.Clear();
+  Options.Clear();
+  NetworkData.Clear();
+  NoiseData.Clear();
+  FileName = "noname";
+  FError.clear();
+}
+
+double TSNP::FreqAs(int Index, int Units) const {
+  const double f = NetworkData.FrequencyValue(Index);
+  const int code = Options.FrequencyUnitCode();
+  if (code == fuUndefined) return f;
+  return f * GetCoefficient(code, Units);
+}
+
+std::string TSNP::GetShortFileName() const {
+  std::string_view name = FileName;
+  if (auto slash = name.find_last_of("/\\"); slash != std::string_view::npos)
+    name.remove_prefix(slash + 1);
+  if (auto dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(0, dot);
+  return std::string(name);
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/datapair.h"
+
+// The option line's values, as texts.
+struct TOptions {
+  std::string FrequencyUnit = "GHz";
+  std::string Parameter = "S";
+  std::string Format = "MA";
+  std::string Resistance = "50";
+  // Per-port reference resistances of a version 2 "[Reference]" keyword, as
+  // written; empty when the file has none (then every port uses Resistance).
+  std::vector<std::string> References;
+
+  void Clear();
+  // The unit code of FrequencyUnit compared upper-cased, fuUndefined if none.
+  int FrequencyUnitCode() const;
+  TDataFormat DataFormat() const { return DataFormatFromText(Format); }
+};
+
+class TNetworkData;
+
+// One frequency point: a light view into the network data.
+class TNetworkParameter {
+ public:
+  TNetworkParameter(const TNetworkData& Data, int Index) : FData(&Data), FIndex(Index) {}
+  std::string_view Frequency() const;
+  int GetCount() const;
+  // Pair `Index` in the file's order; throws std::out_of_range outside.
+  const TDataPair& GetPair(int Index) const;
+
+ private:
+  const TNetworkData* FData;
+  int FIndex;
+};
+
+// The frequency points, in file order, with their value pairs stored
+// contiguously.
+class TNetworkData {
+ public:
+  // The port count; set by Parse, reset by Clear.
+  int Size = 0;
+
+  int GetCount() const { return int(FPoints.size()); }
+  // Throws std::out_of_range outside 0..GetCount()-1.
+  TNetworkParameter GetParameter(int Index) const;
+
+  // Position of S(Receive, Source) among a point's pairs, ports counted
+  // from 1: two-port files list S11 S21 S12 S22, larger matrices (and
+  // two-port files in 12_21 order) row by row.
+  int PairIndex(int Receive, int Source) const;
+  // S(Receive, Source) at point `Point`; throws std::out_of_range when the
+  // point or a port is outside the data.
+  const TDataPair& GetSParameter(int Point, int Receive, int Source) const;
+  // The point's frequency read as a number (a "," read as "."), in the
+  // file's unit; 0 when unreadable.
+  double FrequencyValue(int Point) const;
+
+  void Clear();
+
+ private:
+  friend class TNetworkParameter;
+  friend class TouchstoneParser;
+
+  struct PointRecord {
+    std::uint64_t FirstPair;
+    std::uint32_t PairCount;
+    std::uint32_t FrequencyLength;
+    std::uint64_t FrequencyOffset;
+    double FrequencyNumber;
+  };
+
+  void CheckPoint(int Index) const;
+
+  std::vector<PointRecord> FPoints;
+  std::vector<TDataPair> FPairs;
+  std::string FFrequencyTexts;
+  bool FRowMajor = false;
+};
+
+struct TNoiseItem {
+  std::string Frequency = "0";
+  std::vector<std::string> FItems;
+};
+
+struct TNoiseData {
+  std::vector<TNoiseItem> FNoiseItems;
+  int GetCount() const { return int(FNoiseItems.size()); }
+  void Clear() { FNoiseItems.clear(); }
+};
+
+// The file's lines: the text as read, with the position of every line.
+class TLines {
+ public:
+  int Count() const { return int(FLines.size()); }
+  std::string_view operator[](int Index) const {
+    const auto& l = FLines[std::size_t(Index)];
+    return std::string_view(FText).substr(l.first, l.second);
+  }
+  void Clear();
+  // Splits `text` at LF, CR LF and lone CR; a Ctrl-Z ends the text.
+  void Assign(std::string text);
+
+ private:
+  std::string FText;
+  std::vector<std::pair<std::size_t, std::size_t>> FLines;
+};
+
+// One loaded Touchstone file.
+class TSNP {
+ public:
+  std::string FileName;
+  TLines Lines;
+  TOptions Options;
+  TNetworkData NetworkData;
+  TNoiseData NoiseData;
+
+  // Reads the file's lines. A missing file leaves the model empty and is no
+  // error; a file that cannot be read returns false.
+  bool Load(const std::string& AFileName);
+  // Builds options, points and noise lines from Lines. Returns false, with
+  // LastError() telling why, when the data do not form a network of the
+  // port count that the first point (or the file's keywords) gives.
+  bool Parse();
+  void Clear();
+
+  // Frequency of point `Index` in unit code `Units`; throws
+  // std::out_of_range outside the points.
+  double FreqAs(int Index, int Units) const;
+  std::string GetShortFileName() const;
+  const std::string& LastError() const { return FError; }
+
+ private:
+  std::string FError;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "data/types.h"
+
+// Frequency-unit codes: the power of 1000 relative to hertz.
+inline constexpr int fuUndefined = -1;
+inline constexpr int fuHz = 0;
+inline constexpr int fuKHz = 1;
+inline constexpr int fuMHz = 2;
+inline constexpr int fuGHz = 3;
+inline constexpr int fuTHz = 4;
+
+// Tag kinds of chart series.
+inline constexpr int tdkGoal = 1;
+
+double GetCoefficient(int OldUnits, int NewUnits);
+double ConvertUnits(int OldUnits, int NewUnits, double Frequency);
+std::string UnitToString(int Index);
+int UnitFromString(std::string_view S);
+
+// Four decimals, trailing zeros and a trailing separator removed.
+std::string FloatToStrFine(double Number, char DecimalSeparator = '.');
+
+// One of 125 colours whose components are 00, 33, 66, 99 or CC; the
+// sequence is the same in every run.
+TColor RandomColor();
+void ResetRandomColor();  // restarts the sequence (tests)
+
+// The data folder: the user's Documents folder + "Corvina" + delimiter.
+std::string GetDocumentsDir();
+// The Documents folder comes from the windowing layer when it installs a
+// provider; otherwise from XDG_DOCUMENTS_DIR or $HOME/Documents.
+void SetDocumentsFolderProvider(std::function<std::string()> provider);
+
+std::string UpperCaseAscii(std::string_view s);
+
+class TGoal;
+
+// Marks a chart series as the drawing of a goal; refers to the goal without
+// owning it alone (the goal list shares it).
+struct TTagDescriptor {
+  int Kind = 0;
+  std::shared_ptr<TGoal> Obj;
+};

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "data/ugoals.h"
+#include "data/uutils.h"
+
+namespace {
+
+struct GoalCase {
+  const char* line;
+  bool added;
+  double from, to, start, stop;
+  bool above;
+  const char* title;
+};
+
+TEST(GoalFileTest, Lines) {
+  const GoalCase cases[] = {
+      {"Return loss;1GHz;2GHz;-10;TRUE", true, 1e9, 2e9, -10, -10, true, "Return loss"},
+      {"Gain;1500 MHz;2.5 GHz;10;12;false", true, 1.5e9, 2.5e9, 10, 12, false, "Gain"},
+      {"A;1.5GHz;2.4ghz;-3;true", true, 1.5e9, 2.4e9, -3, -3, true, "A"},
+      {"A;1 000 000;1e9;-3; True ", true, 1e6, 1e9, -3, -3, true, "A"},
+      {"A;1kHz;1THz; -10;yes", true, 1e3, 1e12, -10, -10, false, "A"},
+      {"A;1kHz;1THz;-10 ;1", true, 1e3, 1e12, -10, -10, false, "A"},
+      {"  A b ;1;2;-1;TRUE", true, 1, 2, -1, -1, true, "A b "},
+      {"A;1;2;-1;TRUE;", true, 1, 2, -1, -1, true, "A"},    // one closing ";" is fine
+      // Refused: comments, wrong field counts, empty fields, unreadable numbers or units.
+      {"# comment;1;2;3;TRUE", false},
+      {"   # indented comment", false},
+      {"", false},
+      {"A;1;2;3", false},
+      {"A;1;2;3;4;5;TRUE", false},
+      {"A;1GHz;2GHz;-3;;TRUE", false},
+      {"A;;2GHz;-3;-5;TRUE", false},
+      {";A;1;2;3;TRUE", false},
+      {"A;1GHz;2GHz;-10dB;TRUE", false},
+      {"A;100 Mc;2GHz;-10;TRUE", false},
+      {"A;1,5GHz;2GHz;-10;TRUE", false},
+      {"A;1GHz;2GHz;abc;TRUE", false},
+      {"A;1GHz;2GHz;-3;x;TRUE", false},
+      {"A;1GHz;2GHz;-3;  ;TRUE", false},
+  };
+  for (const auto& c : cases) {
+    TGoals goals;
+    EXPECT_EQ(goals.ParseLine(c.line), c.added) << c.line;
+    ASSERT_EQ(goals.GetCount(), c.added ? 1 : 0) << c.line;
+    if (!c.added) continue;
+    const auto g = goals.GetItems(0);
+    EXPECT_DOUBLE_EQ(g->FromFrequency(), c.from) << c.line;
+    EXPECT_DOUBLE_EQ(g->ToFrequency(), c.to) << c.line;
+    EXPECT_EQ(g->GoalStart(), c.start) << c.line;
+    EXPECT_EQ(g->GoalStop(), c.stop) << c.line;
+    EXPECT_EQ(g->FromAbove, c.above) << c.line;
+    EXPECT_EQ(g->Title, c.title) << c.line;
+    EXPECT_EQ(g->Sloped, c.start != c.stop) << c.line;
+    EXPECT_FALSE(g->Active);
+  }
+}
+
+TEST(GoalTest, DrawingPolygon) {
+  TGoals goals;
+  const auto upper = goals.Add("U", 1, 2, -10, 0, true);
+  EXPECT_TRUE(upper->Sloped);
+  EXPECT_EQ(upper->GetPoints(0), (TDoublePoint{1, -20}));
+  EXPECT_EQ(upper->GetPoints(1), (TDoublePoint{1, -10}));
+  EXPECT_EQ(upper->GetPoints(2), (TDoublePoint{2, 0}));
+  EXPECT_EQ(upper->GetPoints(3), (TDoublePoint{2, -10}));
+  EXPECT_EQ(upper->GetPoints(4), (TDoublePoint{0, 0}));
+  EXPECT_EQ(upper->GetPoints(-1), (TDoublePoint{0, 0}));
+
+  const auto lower = goals.Add("L", 3, 4, 0, 0, false);
+  EXPECT_FALSE(lower->Sloped);
+  EXPECT_EQ(lower->GetPoints(0), (TDoublePoint{3, 10}));
+  EXPECT_EQ(lower->GetPoints(3), (TDoublePoint{4, 10}));
+
+  // The setters redraw on every call.
+  lower->SetGoal(5);
+  EXPECT_EQ(lower->GetPoints(0), (TDoublePoint{3, 15}));
+  EXPECT_EQ(lower->GetPoints(2), (TDoublePoint{4, 5}));
+  lower->SetGoalStop(7);
+  EXPECT_EQ(lower->GetPoints(2), (TDoublePoint{4, 7}));
+  EXPECT_EQ(lower->GetPoints(3), (TDoublePoint{4, 17}));
+  lower->SetToFrequency(9);
+  EXPECT_EQ(lower->GetPoints(3).X, 9);
+  EXPECT_EQ(lower->GetPoints(2).X, 9);
+
+  const auto nan = goals.Add("N", 0, 1, std::nan(""), std::nan(""), true);
+  EXPECT_TRUE(nan->Sloped);
+}
+
+TEST(GoalListTest, ActiveWalkAndLookups) {
+  TGoals goals;
+  for (const char* t : {"a", "b", "c", "d"}) goals.Add(t, 0, 1, 0, 0, true);
+  EXPECT_EQ(goals.GetFirst(), nullptr);
+  goals.GetItems(1)->Active = true;
+  goals.GetItems(3)->Active = true;
+  EXPECT_EQ(goals.GetFirst(), goals.GetItems(1));
+  EXPECT_EQ(goals.GetNext(goals.GetItems(1).get()), goals.GetItems(3));
+  EXPECT_EQ(goals.GetNext(goals.GetItems(0).get()), goals.GetItems(1));
+  EXPECT_EQ(goals.GetNext(goals.GetItems(3).get()), nullptr);
+  TGoal stranger;
+  EXPECT_EQ(goals.GetNext(&stranger), nullptr);
+  EXPECT_EQ(goals.GetItems(-1), nullptr);
+  EXPECT_EQ(goals.GetItems(goals.GetCount()), nullptr);
+  goals.DeactivateAll();
+  EXPECT_EQ(goals.GetFirst(), nullptr);
+}
+
+TEST(GoalListTest, ClearKeepsGoalsThatSeriesStillHold) {
+  TGoals goals;
+  auto held = goals.Add("held", 0, 1, -3, -3, true);
+  goals.LastFile = "x.gls";
+  goals.Clear();
+  EXPECT_EQ(goals.GetCount(), 0);
+  EXPECT_EQ(goals.LastFile, "x.gls");
+  EXPECT_EQ(held->Title, "held");  // still alive for whoever holds it
+}
+
+class GoalFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("crv-goals-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    SetDocumentsFolderProvider(nullptr);
+    std::filesystem::remove_all(dir);
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(GoalFilesTest, LoadAppendsAndRemembersTheFile) {
+  const auto file = dir / "a.gls";
+  std::ofstream(file, std::ios::binary)
+      << "\xEF\xBB\xBF# goals\r\nS21;1GHz;2GHz;-3;FALSE\r\nbad line\rS11;1GHz;2GHz;-10;TRUE";
+  TGoals goals;
+  ASSERT_TRUE(goals.Load(file.string()));
+  EXPECT_EQ(goals.GetCount(), 2);
+  EXPECT_EQ(goals.LastFile, file.string());
+  EXPECT_EQ(goals.GetItems(0)->Title, "S21");
+  ASSERT_TRUE(goals.Load(file.string()));
+  EXPECT_EQ(goals.GetCount(), 4);
+
+  EXPECT_FALSE(goals.Load((dir / "missing.gls").string()));
+  EXPECT_EQ(goals.LastFile, file.string());
+  EXPECT_FALSE(goals.Load(dir.string()));  // a folder cannot be read
+  EXPECT_EQ(goals.GetCount(), 4);
+}
+
+TEST_F(GoalFilesTest, DefaultFileFromTheDataFolder) {
+  SetDocumentsFolderProvider([&] { return (dir / "Documents").string(); });
+  TGoals goals;
+  goals.LoadDefault();  // nothing there: nothing happens
+  EXPECT_EQ(goals.GetCount(), 0);
+  std::filesystem::create_directories(dir / "Documents/Corvina/goals/default.gls");
+  goals.LoadDefault();  // a folder of that name: still nothing, no failure
+  EXPECT_EQ(goals.GetCount(), 0);
+  std::filesystem::remove_all(dir / "Documents/Corvina/goals/default.gls");
+  std::ofstream(dir / "Documents/Corvina/goals/default.gls") << "G;1;2;3;TRUE\n";
+  goals.LoadDefault();
+  EXPECT_EQ(goals.GetCount(), 1);
+}
+
+}  // namespace

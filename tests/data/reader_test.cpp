@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/usnp.h"
+#include "data/uutils.h"
+
+namespace {
+
+struct Parsed {
+  TSNP snp;
+  bool ok = false;
+};
+
+std::unique_ptr<Parsed> ParseText(const std::string& text) {
+  auto p = std::make_unique<Parsed>();
+  p->snp.Clear();
+  p->snp.Lines.Assign(text);
+  p->ok = p->snp.Parse();
+  return p;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  TLines lines;
+  lines.Assign(text);
+  std::vector<std::string> out;
+  for (int i = 0; i < lines.Count(); ++i) out.emplace_back(lines[i]);
+  return out;
+}
+
+TEST(LinesTest, LineEnds) {
+  using V = std::vector<std::string>;
+  struct Case { std::string text; V lines; } cases[] = {
+      {"a\nb\n", V{"a", "b"}},
+      {"a\r\nb\r\n", V{"a", "b"}},
+      {"a\rb\r", V{"a", "b"}},
+      {"a\r\rb", V{"a", "", "b"}},
+      {"a\n\nb", V{"a", "", "b"}},
+      {"last line without end", V{"last line without end"}},
+      {"a\nb\x1A" "c\nd", V{"a", "b"}},  // Ctrl-Z ends the file
+      {"", V{}},
+      {"\n", V{""}},
+      {"a\tb\n", V{"a\tb"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LinesOf(c.text), c.lines) << c.text;
+}
+
+TEST(ReaderTest, TwoPortFileWithOptionLine) {
+  std::string text = "! header\n# GHz S MA R 50\n";
+  for (int i = 0; i < 201; ++i)
+    text += std::to_string(1 + i) + " 0.1 10 0.9 -20 0.9 -20 0.2 30\n";
+  auto p = ParseText(text);
+  ASSERT_TRUE(p->ok) << p->snp.LastError();
+  const auto& d = p->snp.NetworkData;
+  EXPECT_EQ(d.GetCount(), 201);
+  EXPECT_EQ(d.Size, 2);
+  EXPECT_EQ(d.GetParameter(0).GetCount(), 4);
+  EXPECT_EQ(p->snp.Options.FrequencyUnit, "GHZ");
+  EXPECT_EQ(p->snp.Options.Format, "MA");
+  EXPECT_EQ(p->snp.Options.Resistance, "50");
+  EXPECT_EQ(d.GetParameter(200).Frequency(), "201");
+  // S11 S21 S12 S22 in file order; source 1, receive 2 is S21.
+  EXPECT_EQ(d.PairIndex(2, 1), 1);
+  EXPECT_EQ(d.GetSParameter(0, 2, 1).FirstValue, 0.9);
+  EXPECT_EQ(d.GetSParameter(0, 1, 1).FirstValue, 0.1);
+  EXPECT_EQ(d.GetSParameter(0, 2, 2).SecondValue, 30);
+}
+
+TEST(ReaderTest, OptionLines) {
+  struct Case { const char* line; const char* unit; const char* parameter; const char* format; const char* r; } cases[] = {
+      {"", "GHz", "S", "MA", "50"},
+      {"# GHz S MA R 50", "GHZ", "S", "MA", "50"},
+      {"#MHz Z RI R 75", "MHZ", "Z", "RI", "75"},
+      {"# Hz S RI R", "HZ", "S", "RI", "50"},
+      {"# THz S RI R 50", "GHz", "S", "RI", "50"},
+      {"# khz y db r 33.3", "KHZ", "Y", "DB", "33.3"},
+      // Fields are recognised by value in any order.
+      {"# GHz DB S R 50", "GHZ", "S", "DB", "50"},
+      {"# R 75 RI MHz", "MHZ", "S", "RI", "75"},
+      {"# ri r 60 h", "GHz", "H", "RI", "60"},
+      {"# MHz S RI R 50 ! a comment", "MHZ", "S", "RI", "50"},
+      {"#", "GHz", "S", "MA", "50"},
+  };
+  for (const auto& c : cases) {
+    auto p = ParseText(std::string(c.line) + "\n1 0.5 0\n");
+    ASSERT_TRUE(p->ok) << c.line;
+    EXPECT_EQ(p->snp.Options.FrequencyUnit, c.unit) << c.line;
+    EXPECT_EQ(p->snp.Options.Parameter, c.parameter) << c.line;
+    EXPECT_EQ(p->snp.Options.Format, c.format) << c.line;
+    EXPECT_EQ(p->snp.Options.Resistance, c.r) << c.line;
+  }
+}
+
+TEST(ReaderTest, LaterOptionLineOverridesWhatItNames) {
+  auto p = ParseText("# MHz S RI R 50\n# DB\n1 0 0\n");
+  ASSERT_TRUE(p->ok);
+  EXPECT_EQ(p->snp.Options.FrequencyUnit, "MHZ");
+  EXPECT_EQ(p->snp.Options.Format, "DB");
+}
+
+// S(r, c) = r*10 + c + j(r*10 + c), so any transposition shows.
+std::string MatrixLine(int n, int r, int c) {
+  const std::string v = std::to_string(r * 10 + c);
+  return " " + v + " " + v;
+}
+
+void ExpectTrueMatrix(const TSNP& snp, int n, int points) {
+  const auto& d = snp.NetworkData;
+  ASSERT_EQ(d.Size, n);
+  ASSERT_EQ(d.GetCount(), points);
+  for (int k = 0; k < points; ++k)
+    for (int r = 1; r <= n; ++r)
+      for (int c = 1; c <= n; ++c) {
+        const TDataPair& pair = d.GetSParameter(k, r, c);
+        EXPECT_EQ(pair.FirstValue, r * 10 + c) << "point " << k << " S" << r << c;
+        EXPECT_EQ(pair.SecondValue, r * 10 + c) << "point " << k << " S" << r << c;
+      }
+}
+
+TEST(ReaderTest, ThreeAndFourPortRowsAreRowMajor) {
+  for (int n : {3, 4}) {
+    std::string text = "# GHz S RI R 50\n";
+    for (int f = 1; f <= 3; ++f) {
+      text += std::to_string(f);
+      // Version 1 layout: each matrix row on its own line(s), at most 4 pairs a line.
+      for (int r = 1; r <= n; ++r) {
+        for (int c = 1; c <= n; ++c) text += MatrixLine(n, r, c);
+        text += "\n";
+      }
+    }
+    auto p = ParseText(text);
+    ASSERT_TRUE(p->ok) << p->snp.LastError();
+    ExpectTrueMatrix(p->snp, n, 3);
+    EXPECT_EQ(p->snp.NetworkData.GetParameter(0).GetCount(), n * n);
+  }
+}
+
+TEST(ReaderTest, TwoPortColumnOrderIsHonoured) {
+  // S11 S21 S12 S22 in a version 1 file.
+  auto p = ParseText("# GHz S RI\n1 11 11 21 21 12 12 22 22\n2 11 11 21 21 12 12 22 22\n");
+  ASSERT_TRUE(p->ok);
+  ExpectTrueMatrix(p->snp, 2, 2);
+}
+
+TEST(ReaderTest, OnePortAndFrequencyLineOfOneWord) {
+  auto p = ParseText("1\n11 11\n2\n11 11\n");
+  ASSERT_TRUE(p->ok) << p->snp.LastError();
+  ExpectTrueMatrix(p->snp, 1, 2);
+}
+
+TEST(ReaderTest, CommentsAnywhere) {
+  auto p = ParseText(
+      "! full line\n"
+      "# GHz S RI R 50 ! after options\n"
+      "1.0 0.5 -20 ! comment\n"
+      "2.0 0.5 -20!glued\n"
+      "3.0!x 0.5 -20\n"   // the comment starts at "!": one word left, a point without pairs
+      "   ! indented comment\n");
+  EXPECT_FALSE(p->ok);  // the last point has no pairs
+  auto q = ParseText("# GHz S RI R 50\n1.0 0.5 -20 ! comment\n2.0 0.5 -20!glued\n");
+  ASSERT_TRUE(q->ok);
+  EXPECT_EQ(q->snp.NetworkData.GetCount(), 2);
+  EXPECT_EQ(q->snp.NetworkData.GetSParameter(1, 1, 1).SecondValue, -20);
+}
+
+TEST(ReaderTest, QuotedWordsAndTabs) {
+  auto p = ParseText("1\t0.5\t\t0.25\n\"2\" 0.5 0.25\n");
+  ASSERT_TRUE(p->ok) << p->snp.LastError();
+  EXPECT_EQ(p->snp.NetworkData.GetCount(), 2);
+  EXPECT_EQ(p->snp.NetworkData.GetSParameter(0, 1, 1).SecondValue, 0.25);
+}
+
+TEST(ReaderTest, FrequencyOrderAndDroppedLines) {
+  struct Case { const char* text; bool ok; int points; } cases[] = {
+      {"0 1 0\n1 1 0\n", true, 2},                 // a first frequency of 0 is accepted
+      {"-5 1 0\n1 1 0\n", true, 1},                // below the start value: dropped
+      {"1 1 0\n1 1 0\n2 1 0\n", true, 2},          // equal frequency: dropped
+      {"1 1 0\n0.5 1 0\n2 1 0\n", true, 2},        // falling frequency: dropped
+      {"1,5 1 0\n2 1 0\n", true, 1},               // decimal comma: no frequency
+      {"1GHz 1 0\n2 1 0\n", true, 1},              // unit glued: no frequency
+      {"Freq Re Im\n1 1 0\n", true, 1},            // odd header without "!": dropped
+      {"Freq Re\n1 1 0\n", false, 0},              // even header: data before the first point
+      {"1 1 0\n1 1 0\n1 0\n", false, 0},        // duplicate frequency then continuation
+      {"1 1 0 1 0 1 0 1 0\n2 1 0 1 0 1 0\n", false, 0},         // truncated point
+      {"1 1 0 1 0 1 0 1 0\n2 1 0 1 0 1 0 1 0\n0.5 1\n", false, 0},  // stray continuation
+      {"1 1 0 1 0 1\n", false, 0},                 // 3 pairs form no square matrix
+      {"", true, 0},
+      {"! only comments\n# GHz S RI\n", true, 0},
+  };
+  for (const auto& c : cases) {
+    auto p = ParseText(c.text);
+    EXPECT_EQ(p->ok, c.ok) << c.text;
+    EXPECT_EQ(p->snp.NetworkData.GetCount(), c.points) << c.text;
+    if (!c.ok) EXPECT_FALSE(p->snp.LastError().empty()) << c.text;
+  }
+}
+
+TEST(ReaderTest, NoiseBlock) {
+  const std::string network =
+      "# GHz S MA R 50\n"
+      "1 0.1 0 0.9 0 0.9 0 0.1 0\n"
+      "2 0.1 0 0.9 0 0.9 0 0.1 0\n"
+      "3 0.1 0 0.9 0 0.9 0 0.1 0\n";
+  struct Case { std::string noise; bool ok; int points; int noiseItems; } cases[] = {
+      {"1 2.5 0.5 45 0.3\n2 2.6 0.5 46 0.3\n", true, 3, 2},
+      {"3 2.5 0.5 45 0.3\n", true, 3, 1},           // equal to the last frequency starts the block
+      {"1 2.5 0.5 45 0.3\n5 2.7 0.5 47 0.3\n", true, 3, 2},  // once begun, higher ones are noise too
+      {"1 2.5 0.5 45 0.3\nnoise 1 2 3\nx y z w v\n", true, 3, 2},  // other counts dropped
+      {"4 2.5 0.5 45 0.3\n", false, 0, 0},          // above: a network point of 2 pairs
+  };
+  for (const auto& c : cases) {
+    auto p = ParseText(network + c.noise);
+    EXPECT_EQ(p->ok, c.ok) << c.noise;
+    EXPECT_EQ(p->snp.NetworkData.GetCount(), c.points) << c.noise;
+    EXPECT_EQ(p->snp.NoiseData.GetCount(), c.noiseItems) << c.noise;
+  }
+  auto p = ParseText(network + "1 2.5 0.5 45 0.3\n");
+  ASSERT_EQ(p->snp.NoiseData.GetCount(), 1);
+  EXPECT_EQ(p->snp.NoiseData.FNoiseItems[0].Frequency, "1");
+  EXPECT_EQ(p->snp.NoiseData.FNoiseItems[0].FItems, (std::vector<std::string>{"2.5", "0.5", "45", "0.3"}));
+}
+
+TEST(ReaderTest, VersionTwoKeywords) {
+  const std::string v1 = "# MHz S RI R 50\n1 11 11 21 21 12 12 22 22\n2 11 11 21 21 12 12 22 22\n";
+  struct Case { std::string text; int ports; const char* resistance; } cases[] = {
+      // Two-port in 12_21 order.
+      {"[Version] 2.0\n# MHz S RI R 50\n[Number of Ports] 2\n[Two-Port Data Order] 12_21\n"
+       "[Number of Frequencies] 2\n[Network Data]\n1 11 11 12 12 21 21 22 22\n2 11 11 12 12 21 21 22 22\n[End]\n",
+       2, "50"},
+      // 21_12 order, values spread across lines freely, reference on the next line.
+      {"[Version] 2.0\n# MHz S RI R 50\n[Number of Ports] 2\n[Two-Port Data Order] 21_12\n[Reference]\n75 75\n"
+       "[Network Data]\n1 11 11 21 21\n12 12 22 22\n2 11 11\n21 21 12 12 22 22\n[End]\nafter end is ignored\n",
+       2, "75"},
+      // Three ports, upper triangle.
+      {"[Version] 2.0\n# MHz S RI R 50\n[Number of Ports] 3\n[Reference] 50 60\n70\n[Matrix Format] Upper\n"
+       "[Network Data]\n1 11 11 12 12 13 13\n22 22 23 23\n33 33\n2 11 11 12 12 13 13 22 22 23 23 33 33\n",
+       3, "50"},
+      // Three ports, lower triangle.
+      {"[Version] 2.0\n# MHz S RI R 50\n[Number of Ports] 3\n[Matrix Format] Lower\n[Network Data]\n"
+       "1 11 11\n21 21 22 22\n31 31 32 32 33 33\n2 11 11 21 21 22 22 31 31 32 32 33 33\n",
+       3, "50"},
+  };
+  for (const auto& c : cases) {
+    auto p = ParseText(c.text);
+    ASSERT_TRUE(p->ok) << c.text << "\n" << p->snp.LastError();
+    EXPECT_EQ(p->snp.Options.Resistance, c.resistance);
+    auto& d = p->snp.NetworkData;
+    ASSERT_EQ(d.Size, c.ports);
+    ASSERT_EQ(d.GetCount(), 2);
+    for (int k = 0; k < 2; ++k)
+      for (int r = 1; r <= c.ports; ++r)
+        for (int col = 1; col <= c.ports; ++col) {
+          // Triangular files hold S(r,c) for one triangle; the other is symmetric.
+          const int hi = std::max(r, col), lo = std::min(r, col);
+          const bool triangular = c.text.find("Matrix Format") != std::string::npos;
+          const int expected = triangular ? (c.text.find("Upper") != std::string::npos ? lo * 10 + hi : hi * 10 + lo)
+                                          : r * 10 + col;
+          EXPECT_EQ(d.GetSParameter(k, r, col).FirstValue, expected) << "S" << r << col;
+        }
+  }
+  // The same values as the version 1 equivalent.
+  auto one = ParseText(v1);
+  auto two = ParseText(cases[0].text);
+  for (int r = 1; r <= 2; ++r)
+    for (int c = 1; c <= 2; ++c)
+      EXPECT_EQ(one->snp.NetworkData.GetSParameter(1, r, c).FirstValue,
+                two->snp.NetworkData.GetSParameter(1, r, c).FirstValue);
+}
+
+TEST(ReaderTest, VersionTwoReferencesAndNoise) {
+  auto p = ParseText(
+      "[Version] 2.0\n# GHz S MA R 50\n[Number of Ports] 2\n[Two-Port Data Order] 12_21\n"
+      "[Reference] 25 35\n[Number of Frequencies] 1\n[Number of Noise Frequencies] 2\n"
+      "[Network Data]\n1 0.1 0 0.2 0 0.3 0 0.4 0\n"
+      "[Noise Data]\n1 2.5 0.5 45 0.3\n2 2.6 0.5 46 0.3\n[End]\n");
+  ASSERT_TRUE(p->ok) << p->snp.LastError();
+  EXPECT_EQ(p->snp.Options.References, (std::vector<std::string>{"25", "35"}));
+  EXPECT_EQ(p->snp.Options.Resistance, "25");
+  EXPECT_EQ(p->snp.NetworkData.GetCount(), 1);
+  EXPECT_EQ(p->snp.NoiseData.GetCount(), 2);
+  EXPECT_EQ(p->snp.NetworkData.GetSParameter(0, 1, 2).FirstValue, 0.2);
+  EXPECT_EQ(p->snp.NetworkData.GetSParameter(0, 2, 1).FirstValue, 0.3);
+}
+
+TEST(ReaderTest, VersionTwoIncompleteOrStrayDataFails) {
+  const std::string head = "[Version] 2.0\n# GHz S RI R 50\n[Number of Ports] 2\n[Network Data]\n";
+  EXPECT_FALSE(ParseText(head + "1 1 0 1 0 1 0\n")->ok);
+  EXPECT_FALSE(ParseText(head + "1 1 0 1 0 1 0 1 0\nstray words here\n")->ok);
+  EXPECT_TRUE(ParseText(head + "1 1 0 1 0 1 0 1 0\n")->ok);
+}
+
+TEST(ReaderTest, KeywordLinesIgnoredInVersionOne) {
+  auto p = ParseText("[Mixed-Mode Order] D1,2 C1,2\n[Begin Information]\nanything 1 2\n[End Information]\n1 0.5 0\n");
+  ASSERT_TRUE(p->ok) << p->snp.LastError();
+  EXPECT_EQ(p->snp.NetworkData.GetCount(), 1);
+}
+
+TEST(ReaderTest, ByteOrderMarkIsSkipped) {
+  auto p = ParseText("\xEF\xBB\xBF# MHz S RI R 50\n1 0.5 0\n");
+  ASSERT_TRUE(p->ok);
+  EXPECT_EQ(p->snp.Options.FrequencyUnit, "MHZ");
+  EXPECT_EQ(p->snp.Options.Format, "RI");
+}
+
+TEST(ReaderTest, FreqAs) {
+  auto mhz = ParseText("# MHz S RI\n1.5 0 0\n");
+  EXPECT_DOUBLE_EQ(mhz->snp.FreqAs(0, fuHz), 1.5e6);
+  EXPECT_DOUBLE_EQ(mhz->snp.FreqAs(0, fuUndefined), 1.5);
+  auto ghz = ParseText("1.5 0 0\n");
+  EXPECT_DOUBLE_EQ(ghz->snp.FreqAs(0, fuMHz), 1500);
+  EXPECT_THROW(ghz->snp.FreqAs(1, fuMHz), std::out_of_range);
+  EXPECT_THROW(ghz->snp.FreqAs(-1, fuMHz), std::out_of_range);
+  EXPECT_THROW(ghz->snp.NetworkData.GetParameter(0).GetPair(1), std::out_of_range);
+  EXPECT_THROW(ghz->snp.NetworkData.GetSParameter(0, 2, 1), std::out_of_range);
+}
+
+TEST(ReaderTest, ShortFileNameAndClear) {
+  TSNP snp;
+  EXPECT_EQ(snp.GetShortFileName(), "");
+  snp.Clear();
+  EXPECT_EQ(snp.GetShortFileName(), "noname");
+  struct Case { const char* name; const char* shortName; } cases[] = {
+      {"/data/amp.s2p", "amp"}, {"C:\\data\\amp.s2p", "amp"}, {"a.b.s2p", "a.b"}, {"noext", "noext"},
+  };
+  for (const auto& c : cases) {
+    snp.FileName = c.name;
+    EXPECT_EQ(snp.GetShortFileName(), c.shortName);
+  }
+}
+
+TEST(ReaderTest, ClearResetsEverythingIncludingPortCount) {
+  auto p = ParseText("# MHz S RI R 75\n1 0 0 0 0 0 0 0 0\n");
+  ASSERT_EQ(p->snp.NetworkData.Size, 2);
+  p->snp.Clear();
+  EXPECT_EQ(p->snp.NetworkData.Size, 0);
+  EXPECT_EQ(p->snp.NetworkData.GetCount(), 0);
+  EXPECT_EQ(p->snp.Lines.Count(), 0);
+  EXPECT_EQ(p->snp.Options.FrequencyUnit, "GHz");
+  EXPECT_EQ(p->snp.Options.Resistance, "50");
+  EXPECT_EQ(p->snp.FileName, "noname");
+}
+
+TEST(ReaderTest, LoadFromDisk) {
+  const auto dir = std::filesystem::temp_directory_path() / "crv-reader-test";
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "dut.s1p";
+  std::ofstream(file, std::ios::binary) << "# MHz S RI R 50\r\n1 0.5 0\r\n2 0.25 0\r\n";
+  TSNP snp;
+  snp.Clear();
+  ASSERT_TRUE(snp.Load(file.string()));
+  EXPECT_EQ(snp.FileName, file.string());
+  EXPECT_EQ(snp.Lines.Count(), 3);
+  ASSERT_TRUE(snp.Parse());
+  EXPECT_EQ(snp.NetworkData.GetCount(), 2);
+  EXPECT_EQ(snp.GetShortFileName(), "dut");
+
+  TSNP missing;
+  missing.Clear();
+  EXPECT_TRUE(missing.Load((dir / "nope.s2p").string()));  // not an error, just nothing
+  EXPECT_EQ(missing.FileName, "noname");
+  EXPECT_EQ(missing.Lines.Count(), 0);
+
+  TSNP folder;
+  folder.Clear();
+  EXPECT_FALSE(folder.Load(dir.string()));  // exists but cannot be read as a file
+  EXPECT_EQ(folder.FileName, "noname");
+  EXPECT_FALSE(folder.LastError().empty());
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -34,8 +34,9 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 # Regenerates examples/ from the circuit formulas (the files are committed).
-examples: build
-	./$(BUILD)/bench/bench_generate examples examples
+examples: configure
+	cmake --build $(BUILD) -j $(JOBS) --target crv_generate
+	./$(BUILD)/bench/crv_generate examples
 
 fuzz: deps
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRV_FUZZ=ON -DCRV_TESTS=OFF

@@ -1,0 +1,60 @@
+#include "plot/span.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::optional<TDoublePoint> FiniteSpan(std::span<const double> values) {
+  std::optional<TDoublePoint> result;
+  for (double v : values) {
+    if (!std::isfinite(v)) continue;
+    if (!result) {
+      result = TDoublePoint{v, v};
+    } else {
+      result->X = std::min(result->X, v);
+      result->Y = std::max(result->Y, v);
+    }
+  }
+  return result;
+}
+
+std::optional<TDoublePoint> MergeSpans(const std::optional<TDoublePoint>& a,
+                                       const std::optional<TDoublePoint>& b) {
+  if (!a) return b;
+  if (!b) return a;
+  return TDoublePoint{std::min(a->X, b->X), std::max(a->Y, b->Y)};
+}
+
+namespace {
+
+// Narrower than this, relative to the larger end, a view has too few
+// distinct doubles across it to draw or zoom further.
+constexpr double MinRelativeSpan = 1e-12;
+constexpr double MinAbsoluteSpan = 1e-280;
+
+double LimitMagnitude(double v) {
+  return std::clamp(v, -MaxViewMagnitude, MaxViewMagnitude);
+}
+
+}  // namespace
+
+bool IsUsableSpan(double lo, double hi) {
+  if (!std::isfinite(lo) || !std::isfinite(hi)) return false;
+  if (!(hi > lo)) return false;
+  if (lo < -MaxViewMagnitude || hi > MaxViewMagnitude) return false;
+  const double width = hi - lo;
+  if (!(width > MinAbsoluteSpan)) return false;
+  return width >= MinRelativeSpan * std::max(std::fabs(lo), std::fabs(hi));
+}
+
+TDoublePoint MakeUsableSpan(double lo, double hi) {
+  if (!std::isfinite(lo)) lo = 0.0;
+  if (!std::isfinite(hi)) hi = 0.0;
+  if (lo > hi) std::swap(lo, hi);
+  lo = LimitMagnitude(lo);
+  hi = LimitMagnitude(hi);
+  if (IsUsableSpan(lo, hi)) return {lo, hi};
+  const double centre = lo / 2 + hi / 2;
+  double half = std::fabs(centre) * 0.1;
+  if (half < 1e-270) half = 1.0;
+  return {LimitMagnitude(centre - half), LimitMagnitude(centre + half)};
+}

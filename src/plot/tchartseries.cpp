@@ -1,0 +1,252 @@
+#include "plot/tchartseries.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+#include "plot/span.h"
+#include "plot/tchart.h"
+
+namespace {
+
+SeriesId NextSeriesId() {
+  static std::atomic<SeriesId> last{NoSeries};
+  return ++last;
+}
+
+std::string NumberText(double value) {
+  std::array<char, 32> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return std::string(buffer.data(), result.ptr);
+}
+
+// Not-a-number never equals itself, so setting it always counts as a change.
+bool SameValue(double a, double b) { return a == b; }
+
+}  // namespace
+
+TChartSeries::TChartSeries() : FId(NextSeriesId()) {}
+
+void TChartSeries::SetTitle(std::string title) {
+  if (title == FTitle) return;
+  FTitle = std::move(title);
+  StyleChanged();
+}
+
+void TChartSeries::SetActive(bool active) {
+  if (active == FActive) return;
+  FActive = active;
+  StyleChanged();
+}
+
+void TChartSeries::SetShowInLegend(bool show) {
+  if (show == FShowInLegend) return;
+  FShowInLegend = show;
+  StyleChanged();
+}
+
+void TChartSeries::SetSeriesColor(TColor color) {
+  if (color == FSeriesColor) return;
+  FSeriesColor = color;
+  StyleChanged();
+}
+
+void TChartSeries::SetLineWidth(int width) {
+  if (width == FLineWidth) return;
+  FLineWidth = width;
+  StyleChanged();
+}
+
+void TChartSeries::SetLineStyle(TPenStyle style) {
+  if (style == FLineStyle) return;
+  FLineStyle = style;
+  StyleChanged();
+}
+
+void TChartSeries::SetPointer(const TSeriesPointer& pointer) {
+  if (pointer == FPointer) return;
+  FPointer = pointer;
+  StyleChanged();
+}
+
+void TChartSeries::SetPointerVisible(bool visible) {
+  TSeriesPointer p = FPointer;
+  p.Visible = visible;
+  SetPointer(p);
+}
+
+void TChartSeries::SetPointerStyle(TSeriesPointerStyle style) {
+  TSeriesPointer p = FPointer;
+  p.Style = style;
+  SetPointer(p);
+}
+
+void TChartSeries::SetPointerBrushColor(TColor color) {
+  TSeriesPointer p = FPointer;
+  p.BrushColor = color;
+  SetPointer(p);
+}
+
+void TChartSeries::SetPointerPenColor(TColor color) {
+  TSeriesPointer p = FPointer;
+  p.PenColor = color;
+  SetPointer(p);
+}
+
+void TChartSeries::SetMarks(const TChartMarks& marks) {
+  if (marks == FMarks) return;
+  FMarks = marks;
+  StyleChanged();
+}
+
+void TChartSeries::Reserve(std::size_t count) {
+  FX.reserve(count);
+  FY.reserve(count);
+  FLabels.reserve(count);
+  FColors.reserve(count);
+}
+
+std::size_t TChartSeries::AddXY(double x, double y, std::string label, TColor color) {
+  FX.push_back(x);
+  FY.push_back(y);
+  FLabels.push_back(std::move(label));
+  FColors.push_back(color);
+  DataChanged();
+  return FX.size() - 1;
+}
+
+void TChartSeries::Clear() {
+  if (FX.empty()) return;
+  FX.clear();
+  FY.clear();
+  FLabels.clear();
+  FColors.clear();
+  DataChanged();
+}
+
+void TChartSeries::CheckIndex(std::size_t index) const {
+  if (index >= FX.size()) throw std::out_of_range("series point index out of range");
+}
+
+void TChartSeries::SetXValue(std::size_t index, double x) {
+  CheckIndex(index);
+  if (SameValue(FX[index], x)) return;
+  FX[index] = x;
+  DataChanged();
+}
+
+void TChartSeries::SetYValue(std::size_t index, double y) {
+  CheckIndex(index);
+  if (SameValue(FY[index], y)) return;
+  FY[index] = y;
+  DataChanged();
+}
+
+void TChartSeries::SetLabel(std::size_t index, std::string label) {
+  CheckIndex(index);
+  if (FLabels[index] == label) return;
+  FLabels[index] = std::move(label);
+  Changed(ChartChange::SeriesData);
+}
+
+void TChartSeries::SetColor(std::size_t index, TColor color) {
+  CheckIndex(index);
+  if (FColors[index] == color) return;
+  FColors[index] = color;
+  Changed(ChartChange::SeriesData);
+}
+
+void TChartSeries::Summarize() const {
+  if (FSummary.Valid) return;
+  Summary s;
+  s.XSpan = FiniteSpan(FX);
+  s.YSpan = FiniteSpan(FY);
+  const std::size_t count = FX.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!std::isfinite(FX[i]) || (i > 0 && !(FX[i - 1] <= FX[i]))) {
+      s.XAscending = false;
+      break;
+    }
+  }
+  const bool cartesian = Kind() == SeriesKind::Line;
+  double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+  bool any = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const TDoublePoint p = cartesian ? TDoublePoint{FX[i], FY[i]} : GraphPoint(i);
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y)) continue;
+    if (!any) {
+      xMin = xMax = p.X;
+      yMin = yMax = p.Y;
+      any = true;
+    } else {
+      xMin = std::min(xMin, p.X);
+      xMax = std::max(xMax, p.X);
+      yMin = std::min(yMin, p.Y);
+      yMax = std::max(yMax, p.Y);
+    }
+  }
+  if (any) s.Bounds = ViewRectangle{xMin, xMax, yMin, yMax};
+  s.Valid = true;
+  FSummary = s;
+}
+
+std::optional<TDoublePoint> TChartSeries::XSpan() const {
+  Summarize();
+  return FSummary.XSpan;
+}
+
+std::optional<TDoublePoint> TChartSeries::YSpan() const {
+  Summarize();
+  return FSummary.YSpan;
+}
+
+bool TChartSeries::XAscending() const {
+  Summarize();
+  return FSummary.XAscending;
+}
+
+std::optional<ViewRectangle> TChartSeries::GraphBounds() const {
+  Summarize();
+  return FSummary.Bounds;
+}
+
+std::string TChartSeries::MarkText(std::size_t index) const {
+  CheckIndex(index);
+  switch (FMarks.Style) {
+    case MarksStyle::Label:
+      return FLabels[index];
+    case MarksStyle::Value:
+      return NumberText(FY[index]);
+    case MarksStyle::XValue:
+      return NumberText(FX[index]);
+  }
+  return {};
+}
+
+void TChartSeries::BeginUpdate() { ++FUpdateDepth; }
+
+void TChartSeries::EndUpdate() {
+  if (FUpdateDepth == 0) return;
+  if (--FUpdateDepth > 0) return;
+  const bool data = FPendingData;
+  const bool style = FPendingStyle;
+  FPendingData = FPendingStyle = false;
+  if (style) Changed(ChartChange::SeriesStyle);
+  if (data) Changed(ChartChange::SeriesData);
+}
+
+void TChartSeries::DataChanged() {
+  FSummary.Valid = false;
+  Changed(ChartChange::SeriesData);
+}
+
+void TChartSeries::Changed(ChartChange change) {
+  if (FUpdateDepth > 0) {
+    (change == ChartChange::SeriesData ? FPendingData : FPendingStyle) = true;
+    return;
+  }
+  if (FOwner) FOwner->SeriesChanged(*this, change);
+}

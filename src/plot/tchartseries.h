@@ -1,0 +1,159 @@
+#pragma once
+
+#include <any>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/types.h"
+#include "plot/chartnotice.h"
+#include "plot/seriesstyle.h"
+#include "plot/viewgeometry.h"
+
+class TChart;
+
+enum class SeriesKind { Line, Polar };
+
+// A series of a chart: its look, an opaque tag for the code that made it, and
+// its points (x, y, label, colour) stored contiguously. An index outside
+// 0..Count()-1 throws std::out_of_range.
+//
+// Changes are reported to the owning chart's listener. Bulk changes belong
+// between BeginUpdate and EndUpdate, which report once at the end; a series
+// filled before it joins a chart reports nothing.
+class TChartSeries {
+ public:
+  virtual ~TChartSeries() = default;
+  TChartSeries(const TChartSeries&) = delete;
+  TChartSeries& operator=(const TChartSeries&) = delete;
+
+  SeriesId Id() const { return FId; }
+  virtual SeriesKind Kind() const = 0;
+  // The chart holding this series, or null while it stands alone.
+  TChart* Owner() const { return FOwner; }
+
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(std::string title);
+  // A hidden (inactive) series is not drawn, not hit and takes no part in the full extent.
+  bool Active() const { return FActive; }
+  void SetActive(bool active);
+  bool ShowInLegend() const { return FShowInLegend; }
+  void SetShowInLegend(bool show);
+  // Colour of the line, and of every point and marker part coloured clTAColor.
+  TColor SeriesColor() const { return FSeriesColor; }
+  void SetSeriesColor(TColor color);
+  int LineWidth() const { return FLineWidth; }
+  void SetLineWidth(int width);
+  TPenStyle LineStyle() const { return FLineStyle; }
+  void SetLineStyle(TPenStyle style);
+  const TSeriesPointer& Pointer() const { return FPointer; }
+  void SetPointer(const TSeriesPointer& pointer);
+  void SetPointerVisible(bool visible);
+  void SetPointerStyle(TSeriesPointerStyle style);
+  void SetPointerBrushColor(TColor color);
+  void SetPointerPenColor(TColor color);
+  const TChartMarks& Marks() const { return FMarks; }
+  void SetMarks(const TChartMarks& marks);
+  // clTAColor stands for the series colour; any other value is itself.
+  TColor ResolveColor(TColor color) const { return color == clTAColor ? FSeriesColor : color; }
+
+  // The tag: empty for a plain data trace; whatever object its maker keeps
+  // here is owned by the series and destroyed with it.
+  bool HasTag() const { return FTag.has_value(); }
+  const std::any& Tag() const { return FTag; }
+  void SetTag(std::any tag) { FTag = std::move(tag); }
+  template <typename T>
+  T* TagAs() { return std::any_cast<T>(&FTag); }
+  template <typename T>
+  const T* TagAs() const { return std::any_cast<T>(&FTag); }
+
+  std::size_t Count() const { return FX.size(); }
+  bool IsEmpty() const { return FX.empty(); }
+  void Reserve(std::size_t count);
+  // Appends a point and returns its index.
+  std::size_t AddXY(double x, double y, std::string label = {}, TColor color = clTAColor);
+  // Removes every point.
+  void Clear();
+
+  double GetXValue(std::size_t index) const { return FX.at(index); }
+  double GetYValue(std::size_t index) const { return FY.at(index); }
+  const std::string& GetLabel(std::size_t index) const { return FLabels.at(index); }
+  TColor GetColor(std::size_t index) const { return FColors.at(index); }
+  void SetXValue(std::size_t index, double x);
+  void SetYValue(std::size_t index, double y);
+  void SetLabel(std::size_t index, std::string label);
+  void SetColor(std::size_t index, TColor color);
+  // The colour a point is drawn in.
+  TColor PointColor(std::size_t index) const { return ResolveColor(GetColor(index)); }
+
+  const std::vector<double>& XValues() const { return FX; }
+  const std::vector<double>& YValues() const { return FY; }
+  const std::vector<std::string>& Labels() const { return FLabels; }
+  const std::vector<TColor>& Colors() const { return FColors; }
+
+  // (lowest, highest) of the stored x and of the stored y, each over its
+  // finite values only; none when there is no finite value.
+  std::optional<TDoublePoint> XSpan() const;
+  std::optional<TDoublePoint> YSpan() const;
+  // Every x finite and none smaller than the one before: the points can be
+  // searched by x and drawn as a function of x.
+  bool XAscending() const;
+
+  // Where point index stands in chart coordinates.
+  virtual TDoublePoint GraphPoint(std::size_t index) const = 0;
+  // Bounds of the points whose chart coordinates are both finite; none when
+  // there is no such point.
+  std::optional<ViewRectangle> GraphBounds() const;
+
+  // The text of the mark of point index; empty: no mark.
+  std::string MarkText(std::size_t index) const;
+
+  void BeginUpdate();
+  void EndUpdate();
+  bool IsUpdating() const { return FUpdateDepth > 0; }
+
+ protected:
+  TChartSeries();
+
+ private:
+  friend class TChart;
+
+  void Changed(ChartChange change);
+  void DataChanged();
+  void StyleChanged() { Changed(ChartChange::SeriesStyle); }
+  void CheckIndex(std::size_t index) const;
+  void Summarize() const;
+
+  SeriesId FId;
+  TChart* FOwner = nullptr;
+
+  std::string FTitle;
+  bool FActive = true;
+  bool FShowInLegend = true;
+  TColor FSeriesColor = clBlack;
+  int FLineWidth = 1;
+  TPenStyle FLineStyle = TPenStyle::Solid;
+  TSeriesPointer FPointer;
+  TChartMarks FMarks;
+  std::any FTag;
+
+  std::vector<double> FX;
+  std::vector<double> FY;
+  std::vector<std::string> FLabels;
+  std::vector<TColor> FColors;
+
+  int FUpdateDepth = 0;
+  bool FPendingData = false;
+  bool FPendingStyle = false;
+
+  // Spans, order and bounds, worked out in one pass when first asked after a change.
+  struct Summary {
+    bool Valid = false;
+    std::optional<TDoublePoint> XSpan;
+    std::optional<TDoublePoint> YSpan;
+    bool XAscending = true;
+    std::optional<ViewRectangle> Bounds;
+  };
+  mutable Summary FSummary;
+};

@@ -1,0 +1,5 @@
+#include "plot/tlineseries.h"
+
+TDoublePoint TLineSeries::GraphPoint(std::size_t index) const {
+  return {GetXValue(index), GetYValue(index)};
+}

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "settings/inifile.h"
+#include "settings/tempenv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  ASSERT_TRUE(out.good()) << path;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> FolderEntries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool RootIgnoresPermissions(const fs::path& folder) {
+  const fs::path probe = folder / "probe";
+  std::ofstream out(probe);
+  const bool wrote = out.good();
+  out.close();
+  fs::remove(probe);
+  return wrote;
+}
+
+TEST(IniFileTest, ReadsValuesAsIniReadersDo) {
+  const std::vector<std::string> lines = {
+      "; comment=1",       "stray=9",       "[ Main ]", "  Alpha =  one two ", "# hash=2",
+      "beta=",             "gamma==x=y",    "alpha=second", "noequals", "[other]",
+      "alpha=other",       "[broken",       "lost=1",   "[main]",   "delta=late",
+  };
+  struct Case { const char* section; const char* key; std::optional<std::string> value; } cases[] = {
+      {"main", "alpha", "one two"}, {"MAIN", "ALPHA", "one two"}, {"main", "beta", ""},
+      {"main", "gamma", "=x=y"},    {"main", "comment", std::nullopt}, {"main", "; comment", std::nullopt},
+      {"main", "hash", std::nullopt}, {"main", "stray", std::nullopt}, {"", "stray", std::nullopt},
+      {"other", "alpha", "other"},  {"other", "lost", "1"},  {"main", "delta", "late"},
+      {"main", "noequals", std::nullopt}, {"missing", "alpha", std::nullopt},
+  };
+  for (const std::string newline : {"\n", "\r\n"}) {
+    for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
+      std::string text = bom;
+      for (const auto& line : lines) text += line + newline;
+      IniFile ini;
+      ini.SetText(text);
+      for (const auto& c : cases)
+        EXPECT_EQ(ini.ReadValue(c.section, c.key), c.value)
+            << "[" << c.section << "] " << c.key << (newline == "\n" ? " LF" : " CRLF") << " bom " << bom.size();
+      EXPECT_TRUE(ini.HasSection("MAIN"));
+      EXPECT_FALSE(ini.HasSection("broken"));
+      EXPECT_EQ(ini.ReadString("main", "missing", "fallback"), "fallback");
+      EXPECT_EQ(ini.ReadString("main", "beta", "fallback"), "");
+    }
+  }
+}
+
+TEST(IniFileTest, UntouchedTextComesBackByteForByte) {
+  const std::string texts[] = {
+      "",
+      "a=1",
+      "\xEF\xBB\xBF[x]\r\na = 1 \r\n\r\n",
+      "[x]\nA=1\r\nmixed\n; c\n",
+      "  [sec]  \n\tk\t=\tv\t",
+      "\n\n\r\n",
+      "[main]\nuseScienceFormat=1\n",
+  };
+  crvtest::TempFolder folder;
+  const fs::path file = folder.path() / "t.ini";
+  for (const auto& text : texts) {
+    IniFile ini;
+    ini.SetText(text);
+    EXPECT_EQ(ini.Text(), text);
+
+    WriteBytes(file, text);
+    IniFile fromDisk;
+    ASSERT_TRUE(fromDisk.Load(file.string()));
+    ASSERT_TRUE(fromDisk.Save(file.string()));
+    EXPECT_EQ(ReadBytes(file), text);
+  }
+}
+
+TEST(IniFileTest, WriteStringEditsInPlace) {
+  struct Case { const char* before; const char* section; const char* key; const char* value; const char* after; } cases[] = {
+      {"", "main", "a", "1", "[main]\na=1\n"},
+      {"[main]\na=0\nb=0\n", "main", "A", "1", "[main]\nA=1\nb=0\n"},
+      {"[main]\r\na = 1 \r\n", "main", "a", "1", "[main]\r\na = 1 \r\n"},
+      {"[main]\na = 1\n", "MAIN", "a", "0", "[main]\na=0\n"},
+      {"[main]\na=1\n\n[other]\nx=1\n", "main", "b", "2", "[main]\na=1\nb=2\n\n[other]\nx=1\n"},
+      {"[main]\n\n; next\n[other]\n", "main", "b", "2", "[main]\nb=2\n\n; next\n[other]\n"},
+      {"[other]\nx=1", "main", "a", "1", "[other]\nx=1\n\n[main]\na=1\n"},
+      {"[other]\r\nx=1\r\n", "main", "a", "1", "[other]\r\nx=1\r\n\r\n[main]\r\na=1\r\n"},
+      {"[other]\nx=1\n\n", "main", "a", "1", "[other]\nx=1\n\n[main]\na=1\n"},
+      {"\xEF\xBB\xBF[main]\nk=v\n", "main", "k", "w", "\xEF\xBB\xBF[main]\nk=w\n"},
+      {"[main]\na=1", "main", "b", "2", "[main]\na=1\nb=2\n"},
+      {"x=top\n[main]\n", "main", "x", "1", "x=top\n[main]\nx=1\n"},
+      {"[main]\na=1\n[o]\n[MAIN]\nb=1\n", "main", "b", "2", "[main]\na=1\n[o]\n[MAIN]\nb=2\n"},
+      {"[main]\na=1\n[o]\n[MAIN]\nb=1\n", "main", "c", "3", "[main]\na=1\nc=3\n[o]\n[MAIN]\nb=1\n"},
+      {"[main]\na=1\na=2\n", "main", "a", "3", "[main]\na=3\na=2\n"},
+      {"[main]\n", "main", "e", "", "[main]\ne=\n"},
+  };
+  for (const auto& c : cases) {
+    IniFile ini;
+    ini.SetText(c.before);
+    ASSERT_TRUE(ini.WriteString(c.section, c.key, c.value)) << c.before;
+    EXPECT_EQ(ini.Text(), c.after) << c.before;
+    EXPECT_EQ(ini.ReadValue(c.section, c.key), c.value) << c.before;
+  }
+}
+
+TEST(IniFileTest, RefusesNamesAndValuesThatWouldNotReadBack) {
+  struct Case { const char* section; const char* key; const char* value; } cases[] = {
+      {"", "a", "1"},      {"main", "", "1"},      {"ma]in", "a", "1"},  {"main", "a=b", "1"},
+      {"main", "a", "1\n2"}, {"main", "a\r", "1"}, {" main", "a", "1"}, {"main", "a ", "1"},
+      {"main", ";a", "1"}, {"main", "#a", "1"},    {"main", "[a", "1"},  {"ma\nin", "a", "1"},
+  };
+  const std::string before = "[main]\na=0\n";
+  for (const auto& c : cases) {
+    IniFile ini;
+    ini.SetText(before);
+    EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value)) << c.section << "/" << c.key;
+    EXPECT_EQ(ini.Text(), before) << c.section << "/" << c.key;
+  }
+}
+
+TEST(IniFileTest, LoadReadsMissingAsEmptyAndRefusesWhatItCannotRead) {
+  crvtest::TempFolder folder;
+  IniFile ini;
+  ini.SetText("[main]\na=1\n");
+  std::string error;
+  EXPECT_TRUE(ini.Load((folder.path() / "none.ini").string(), &error));
+  EXPECT_EQ(ini.Text(), "");
+  EXPECT_TRUE(FolderEntries(folder.path()).empty()) << "opening created a file";
+
+  struct Case { const char* what; std::string bytes; bool folder; } cases[] = {
+      {"a folder", "", true},
+      {"UTF-16 LE", std::string("\xFF\xFE[\0m\0]\0", 8), false},
+      {"UTF-16 BE", std::string("\xFE\xFF\0[\0m\0]", 8), false},
+  };
+  for (const auto& c : cases) {
+    const fs::path path = folder.path() / c.what;
+    if (c.folder) fs::create_directory(path);
+    else WriteBytes(path, c.bytes);
+    error.clear();
+    EXPECT_FALSE(ini.Load(path.string(), &error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+    EXPECT_EQ(ini.Text(), "") << c.what;
+  }
+}
+
+TEST(IniFileTest, SaveReplacesThroughATemporaryFile) {
+  crvtest::TempFolder folder;
+  const fs::path file = folder.path() / "a.ini";
+  WriteBytes(file, "[keep]\r\nx=1\r\n");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+
+  IniFile ini;
+  ASSERT_TRUE(ini.Load(file.string()));
+  ASSERT_TRUE(ini.WriteString("main", "a", "1"));
+  std::string error;
+  ASSERT_TRUE(ini.Save(file.string(), &error)) << error;
+
+  EXPECT_EQ(ReadBytes(file), "[keep]\r\nx=1\r\n\r\n[main]\r\na=1\r\n");
+  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"a.ini"});
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+  // Through a link the target is replaced and the link stays a link.
+  const fs::path link = folder.path() / "link.ini";
+  fs::create_symlink(file, link);
+  ASSERT_TRUE(ini.WriteString("main", "a", "0"));
+  ASSERT_TRUE(ini.Save(link.string(), &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadBytes(file), "[keep]\r\nx=1\r\n\r\n[main]\r\na=0\r\n");
+  EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"a.ini", "link.ini"}));
+}
+
+TEST(IniFileTest, FailedSaveReportsAndLeavesNothingBehind) {
+  crvtest::TempFolder folder;
+  IniFile ini;
+  ini.SetText("[main]\na=1\n");
+
+  std::string error;
+  EXPECT_FALSE(ini.Save((folder.path() / "missing" / "a.ini").string(), &error));
+  EXPECT_FALSE(error.empty());
+
+  // A folder in the file's place cannot be replaced by a file.
+  const fs::path occupied = folder.path() / "occupied.ini";
+  fs::create_directory(occupied);
+  WriteBytes(occupied / "inside", "kept");
+  error.clear();
+  EXPECT_FALSE(ini.Save(occupied.string(), &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(ReadBytes(occupied / "inside"), "kept");
+  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"occupied.ini"});
+}
+
+TEST(IniFileTest, FailedSaveInAReadOnlyFolderKeepsTheOldFile) {
+  crvtest::TempFolder folder;
+  const fs::path locked = folder.path() / "locked";
+  fs::create_directory(locked);
+  const fs::path file = locked / "a.ini";
+  WriteBytes(file, "[main]\na=0\n");
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  if (RootIgnoresPermissions(locked)) GTEST_SKIP() << "running with rights that ignore folder permissions";
+
+  IniFile ini;
+  ASSERT_TRUE(ini.Load(file.string()));
+  ASSERT_TRUE(ini.WriteString("main", "a", "1"));
+  std::string error;
+  EXPECT_FALSE(ini.Save(file.string(), &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(ReadBytes(file), "[main]\na=0\n");
+  EXPECT_EQ(FolderEntries(locked), std::vector<std::string>{"a.ini"});
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+#include "charts/uchartinfo.h"
+
+#include <array>
+#include <charconv>
+#include <optional>
+#include <utility>
+
+#include "charts/goalseries.h"
+#include "charts/unitcode.h"
+#include "charts/viewall.h"
+#include "plot/readouttext.h"
+#include "plot/span.h"
+
+namespace {
+
+std::string IntegerText(int value) {
+  std::array<char, 16> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return std::string(buffer.data(), result.ptr);
+}
+
+constexpr int TraceLineWidth = 2;
+
+}  // namespace
+
+std::string GraphPointLabel(double X, std::string_view UnitName, double Y, std::string_view Rest) {
+  const std::string x = FloatToStrFine(X);
+  const std::string y = FloatToStrFine(Y);
+  std::string label;
+  label.reserve(x.size() + UnitName.size() + y.size() + Rest.size() + 4);
+  label.append(x).append(1, ' ').append(UnitName).append(1, ' ').append(y).append("||").append(Rest);
+  return label;
+}
+
+TChartHelper::TChartHelper(TChart& AChart, TGoals& AGoals) : FChart(AChart), FGoals(AGoals) {}
+
+void TChartHelper::Clear() {
+  FChart.ClearSeries();
+  FUnits = fuUndefined;
+}
+
+bool TChartHelper::SetUnits(int AValue) {
+  if (!IsAcceptedUnitCode(AValue)) return false;
+  if (AValue == FUnits) return true;
+  // Values held in the undefined unit have no known scale to convert from.
+  if (FUnits != fuUndefined)
+    Rescale(GetCoefficient(FUnits, AValue), UnitToString(AValue));
+  FUnits = AValue;
+  UpdateBottomTitle();
+  UpdateRange();
+  if (OnUnitsChanged) OnUnitsChanged();
+  return true;
+}
+
+void TChartHelper::Rescale(double Coefficient, const std::string& UnitName) {
+  for (std::size_t i = 0; i < FChart.SeriesCount(); ++i) {
+    TChartSeries& series = FChart.Series(i);
+    series.BeginUpdate();
+    for (std::size_t j = 0; j < series.Count(); ++j) {
+      const double x = series.GetXValue(j) * Coefficient;
+      series.SetXValue(j, x);
+      const PointLabelParts parts = SplitPointLabel(series.GetLabel(j));
+      series.SetLabel(j, GraphPointLabel(x, UnitName, series.GetYValue(j), parts.Rest));
+    }
+    series.EndUpdate();
+  }
+}
+
+std::string TChartHelper::UnitsAsString() const { return UnitToString(FUnits); }
+
+int TChartHelper::GetSeriesCount() const {
+  int count = 0;
+  for (std::size_t i = 0; i < FChart.SeriesCount(); ++i)
+    if (!FChart.Series(i).HasTag()) ++count;
+  return count;
+}
+
+void TChartHelper::UpdateBottomTitle() {
+  FChart.SetBottomAxisTitle("Frequency (" + UnitsAsString() + ")");
+}
+
+std::string TChartHelper::BuildChartTitle(int SX, int SY, int Kind, std::string_view FileName) {
+  const std::string s = "S" + IntegerText(SX) + "," + IntegerText(SY);
+  std::string w;
+  switch (Kind) {
+    case 0: w = "DB |" + s + "| "; break;
+    case 1: w = "|" + s + "| "; break;
+    case 2: w = "Ang (" + s + ")"; break;
+    case 3: w = "Re (" + s + ")"; break;
+    case 4: w = "Im (" + s + ")"; break;
+    case 5: w = "Ind (" + s + ")"; break;
+    case 6: w = "Cap (" + s + ")"; break;
+    case 7: w = "R-eqv (" + s + ")"; break;
+    case 8: w = "VSWR (" + s + ")"; break;
+    default: w = s; break;
+  }
+  w += ' ';
+  w += FileName;
+  return w;
+}
+
+TSeriesPointerStyle TChartHelper::NewPointerStyle() const {
+  TSeriesPointerStyles used{psNone};
+  for (std::size_t i = 0; i < FChart.SeriesCount(); ++i) used.Include(FChart.Series(i).Pointer().Style);
+  for (const TSeriesPointerStyles& wanted : {GoodPointStyles, AllPointStyles}) {
+    for (int s = 0; s < SeriesPointerStyleCount; ++s) {
+      const auto style = static_cast<TSeriesPointerStyle>(s);
+      if (wanted.Contains(style) && !used.Contains(style)) return style;
+    }
+  }
+  return psNone;
+}
+
+void TChartHelper::SetPointsVisibility(bool Visible) {
+  for (std::size_t i = 0; i < FChart.SeriesCount(); ++i) FChart.Series(i).SetPointerVisible(Visible);
+}
+
+TDoublePoint TChartHelper::GetFreqMinMax() const {
+  std::optional<TDoublePoint> span;
+  for (std::size_t i = 0; i < FChart.SeriesCount(); ++i) span = MergeSpans(span, FChart.Series(i).XSpan());
+  return span.value_or(TDoublePoint{});
+}
+
+TDoublePoint TChartHelper::GetYMinMax(bool WithoutGoals) const {
+  std::optional<TDoublePoint> span = TDoublePoint{0.0, 0.0};
+  for (std::size_t i = 0; i < FChart.SeriesCount(); ++i) {
+    const TChartSeries& series = FChart.Series(i);
+    if (WithoutGoals && IsGoalSeries(series)) continue;
+    span = MergeSpans(span, series.YSpan());
+  }
+  return *span;
+}
+
+void TChartHelper::SetXRange(TDoublePoint Range) {
+  FXRange = Range;
+  TChartExtent extent = FChart.Extent();
+  extent.UseXMin = true;
+  extent.XMin = Range.X;
+  extent.UseXMax = true;
+  extent.XMax = Range.Y;
+  FChart.SetExtent(extent);
+}
+
+void TChartHelper::SetYRange(TDoublePoint Range) {
+  FYRange = Range;
+  TChartExtent extent = FChart.Extent();
+  extent.UseYMin = true;
+  extent.YMin = Range.X;
+  extent.UseYMax = true;
+  extent.YMax = Range.Y;
+  FChart.SetExtent(extent);
+}
+
+TDoublePoint TChartHelper::GetXRange() {
+  if (FXRange.X == 0.0 && FXRange.Y == 0.0) FXRange = GetFreqMinMax();
+  return FXRange;
+}
+
+TDoublePoint TChartHelper::GetYRange(bool WithoutGoals) {
+  if (FYRange.X == 0.0 && FYRange.Y == 0.0) FYRange = GetYMinMax(WithoutGoals);
+  return FYRange;
+}
+
+void TChartHelper::UpdateRange() {
+  SetXRange(GetFreqMinMax());
+  SetYRange(GetYMinMax(false));
+}
+
+void TChartHelper::AutoFit() {
+  if (ViewAll(FChart)) FineGoalSideMarks();
+}
+
+void TChartHelper::ClearGoals() { ClearGoalSeries(FChart); }
+
+void TChartHelper::ShowGoals() {
+  AddGoalSeries(FChart, FGoals, FUnits);
+  FineGoalSideMarks();
+}
+
+void TChartHelper::FineGoalSideMarks() { PlaceGoalSideMarks(FChart); }
+
+TLineSeries& TChartHelper::AddTrace(const TSNP& SNP, int ACol, int ARow, int Fmt, int FreqUnits,
+                                    bool PointsVisible) {
+  auto series = std::make_unique<TLineSeries>();
+  const std::string title = BuildChartTitle(ARow, ACol, Fmt, SNP.GetShortFileName());
+  series->SetTitle(title);
+  const TDataFormat format = SNP.Options.DataFormat();
+  const std::string unitName = UnitToString(FreqUnits);
+  const bool knownFormat = Fmt >= 0 && Fmt < kDisplayFormatCount;
+  const int count = SNP.NetworkData.GetCount();
+  series->Reserve(std::size_t(count));
+  for (int i = 0; i < count; ++i) {
+    const double x = SNP.FreqAs(i, FreqUnits);
+    const TDataPair& pair = SNP.NetworkData.GetSParameter(i, ARow, ACol);
+    const double y = knownFormat ? pair.AsDisplay(Fmt, format, x) : 0.0;
+    series->AddXY(x, y, GraphPointLabel(x, unitName, y, title), clTAColor);
+  }
+  series->SetShowInLegend(true);
+  const TColor color = RandomColor();
+  series->SetSeriesColor(color);
+  TSeriesPointer pointer = series->Pointer();
+  pointer.Style = NewPointerStyle();
+  pointer.BrushColor = color;
+  pointer.PenColor = color;
+  pointer.Visible = PointsVisible;
+  series->SetPointer(pointer);
+  series->SetLineWidth(TraceLineWidth);
+  return FChart.AddSeries(std::move(series));
+}

@@ -1,0 +1,194 @@
+#include "charts/usmithhelper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "charts/unitcode.h"
+#include "charts/usmithgrid.h"
+#include "charts/viewall.h"
+#include "data/numread.h"
+#include "plot/span.h"
+
+namespace {
+
+constexpr double Pi = 3.141592653589793;
+constexpr double Huge = 1.7e308;
+constexpr int TraceLineWidth = 3;
+
+// An impedance part in ohms; an infinite normalised part stays at Huge.
+double Ohms(double normalised, double z0) { return normalised > Huge ? Huge : normalised * z0; }
+
+}  // namespace
+
+const TSmithDataItem& TSmithGraph::GetItem(int Index) const {
+  if (Index < 0 || Index >= GetCount()) throw std::out_of_range("Smith item index out of range");
+  return FData[std::size_t(Index)];
+}
+
+void TSmithGraph::Reserve(int Count) {
+  if (Count > 0) FData.reserve(std::size_t(Count));
+}
+
+std::optional<TDoublePoint> TSmithGraph::FrequencySpan() const {
+  std::optional<TDoublePoint> span;
+  for (const TSmithDataItem& item : FData) {
+    const double f = item.Frequency;
+    if (!std::isfinite(f)) continue;
+    if (!span) {
+      span = TDoublePoint{f, f};
+    } else {
+      span->X = std::min(span->X, f);
+      span->Y = std::max(span->Y, f);
+    }
+  }
+  return span;
+}
+
+TSmithGraph& TSmithGraphs::GetItems(int Index) {
+  if (Index < 0 || Index >= GetCount()) throw std::out_of_range("Smith trace index out of range");
+  return *FItems[std::size_t(Index)];
+}
+
+const TSmithGraph& TSmithGraphs::GetItems(int Index) const {
+  if (Index < 0 || Index >= GetCount()) throw std::out_of_range("Smith trace index out of range");
+  return *FItems[std::size_t(Index)];
+}
+
+TSmithGraph& TSmithGraphs::NewGraph() { return Add(std::make_unique<TSmithGraph>()); }
+
+TSmithGraph& TSmithGraphs::Add(std::unique_ptr<TSmithGraph> NewItem) {
+  if (!NewItem) throw std::invalid_argument("no Smith trace to add");
+  FItems.push_back(std::move(NewItem));
+  return *FItems.back();
+}
+
+void TSmithGraphs::Delete(int Index) {
+  if (Index < 0) throw std::out_of_range("Smith trace index out of range");
+  if (Index >= GetCount()) return;
+  FItems.erase(FItems.begin() + Index);
+}
+
+void TSmithGraphs::Clear() {
+  while (GetCount() > 0) Delete(0);
+}
+
+TDoublePoint TSmithGraphs::GetFreqMinMax(int Units) const {
+  std::optional<TDoublePoint> span;
+  for (const auto& graph : FItems) {
+    const auto own = graph->FrequencySpan();
+    if (!own) continue;
+    const double k = GetCoefficient(graph->Units, Units);
+    const double ends[] = {own->X * k, own->Y * k};
+    span = MergeSpans(span, FiniteSpan(ends));
+  }
+  return span.value_or(TDoublePoint{});
+}
+
+std::string SmithPointLabel(double Frequency, int Units, double Re, double Im) {
+  std::string label = "Freq: ";
+  label.append(FloatToStrFine(Frequency)).append(1, ' ').append(UnitToString(Units));
+  label.append(" Re: ").append(FloatToStrFine(Re)).append(" Ohm");
+  label.append(" Im: ").append(FloatToStrFine(Im)).append(" Ohm");
+  for (char& c : label)
+    if (c == ',') c = '.';
+  return label;
+}
+
+TSmithHelper::TSmithHelper(TChart& AChart) : FChart(AChart) {}
+
+TDoublePoint TSmithHelper::Normalize(double A, double B) {
+  const double d = (-B) * (-B) + (1 - A) * (1 - A);
+  if (d == 0.0) return {Huge, Huge};
+  return {(B * (-B) + (1 + A) * (1 - A)) / d, ((1 - A) * B - (1 + A) * (-B)) / d};
+}
+
+int TSmithHelper::Add(const TSNP& SNP, int Index, const std::string& Title) {
+  const TNetworkData& data = SNP.NetworkData;
+  const int count = data.GetCount();
+  if (Index < 0 || (count > 0 && Index >= data.Size)) return -1;
+
+  auto graph = std::make_unique<TSmithGraph>();
+  graph->Title = Title;
+  graph->Units = SNP.Options.FrequencyUnitCode();
+  graph->Color = RandomColor();
+  const double z0 = PlainNumberOr0(SNP.Options.Resistance);
+  const TDataFormat format = SNP.Options.DataFormat();
+  const int port = Index + 1;
+  graph->Reserve(count);
+  for (int i = 0; i < count; ++i) {
+    const TDataPair& p = data.GetSParameter(i, port, port);
+    const TDoublePoint z = Normalize(p.AsReal(format), p.AsImaginary(format));
+    TSmithDataItem item;
+    item.Re = Ohms(z.X, z0);
+    item.Im = Ohms(z.Y, z0);
+    item.X = p.AsAngle(format) * Pi / 180;
+    item.Y = p.AsMagnitude(format) * z0;
+    item.Frequency = data.FrequencyValue(i);
+    graph->Add(item);
+  }
+  FGraphs.Add(std::move(graph));
+  return FGraphs.GetCount() - 1;
+}
+
+TPolarSeries& TSmithHelper::Show(int Index) {
+  const TSmithGraph& graph = FGraphs.GetItems(Index);
+  // An empty title would find a grid series, which is never a trace's drawing.
+  if (!graph.Title.empty()) {
+    const int existing = GraphByTitle(graph.Title);
+    if (existing >= 0) FChart.DeleteSeries(std::size_t(existing));
+  }
+  auto series = std::make_unique<TPolarSeries>();
+  series->SetSeriesColor(graph.Color);
+  series->SetLineWidth(TraceLineWidth);
+  series->SetTitle(graph.Title);
+  const double c = GetCoefficient(graph.Units, FDisplayUnits);
+  const double from = FLimits.fromFrequency();
+  const double to = FLimits.toFrequency();
+  for (const TSmithDataItem& item : graph.Items()) {
+    const double f = item.Frequency * c;
+    if (!(from <= f && f <= to)) continue;
+    series->AddXY(item.X, item.Y, SmithPointLabel(f, FDisplayUnits, item.Re, item.Im), clTAColor);
+  }
+  return FChart.AddSeries(std::move(series));
+}
+
+void TSmithHelper::ShowAll() {
+  for (int i = 0; i < FGraphs.GetCount(); ++i) Show(i);
+}
+
+void TSmithHelper::ResetLimits() {
+  const TDoublePoint span = FGraphs.GetFreqMinMax(FDisplayUnits);
+  FLimits.SetFromFrequency(span.X);
+  if (FLimits.OnFromFrequencyChanged) FLimits.OnFromFrequencyChanged();
+  FLimits.SetToFrequency(span.Y);
+  if (FLimits.OnToFrequencyChanged) FLimits.OnToFrequencyChanged();
+}
+
+bool TSmithHelper::SetDisplayUnits(int AValue) {
+  if (!IsAcceptedUnitCode(AValue)) return false;
+  if (AValue == FDisplayUnits) return true;
+  FLimits.SetFromFrequency(ConvertUnits(FDisplayUnits, AValue, FLimits.fromFrequency()));
+  FLimits.SetToFrequency(ConvertUnits(FDisplayUnits, AValue, FLimits.toFrequency()));
+  FDisplayUnits = AValue;
+  if (OnDisplayUnitsChanged) OnDisplayUnitsChanged();
+  ShowAll();
+  return true;
+}
+
+int TSmithHelper::GraphByTitle(std::string_view Title) const {
+  for (std::size_t i = 0; i < FChart.SeriesCount(); ++i)
+    if (FChart.Series(i).Title() == Title) return int(i);
+  return -1;
+}
+
+void TSmithHelper::Clear() {
+  FChart.ClearSeries();
+  FGraphs.Clear();
+}
+
+void TSmithHelper::DrawSmithChart(double ABase, char DecimalSeparator) {
+  ::DrawSmithChart(FChart, ABase, DecimalSeparator);
+}
+
+void TSmithHelper::AutoFit() { ViewAll(FChart); }

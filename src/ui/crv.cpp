@@ -1,10 +1,12 @@
 #include <QApplication>
 
+#include "ui/platformfolders.h"
 #include "ui/umain.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  TfmMain window;
+  InstallPlatformFolders();
+  TfmMain window(QCoreApplication::arguments().mid(1));
   window.show();
   return app.exec();
 }

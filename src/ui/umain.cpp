@@ -1,20 +1,113 @@
 #include "ui/umain.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QUrl>
 
+#include "charts/uchartinfo.h"
+#include "charts/usmithgrid.h"
+#include "charts/usmithhelper.h"
 #include "crv_version.h"
+#include "data/ugoals.h"
+#include "data/usnp.h"
+#include "settings/usettings.h"
+#include "ui/chartview.h"
+#include "ui/guard.h"
+#include "ui/utracker.h"
+#include "ui_TfmMain.h"
 
-TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), FSNP(std::make_unique<TSNP>()) {
-  setObjectName("fmMain");
-  resize(857, 650);
-  statusBar();
-  SetCaption();
-  const QStringList args = QCoreApplication::arguments();
-  if (args.size() > 1) OpenFile(args.at(1));
+TfmMain::TfmMain(const QStringList& Arguments, QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TfmMain>()) {
+  ui->setupUi(this);
+  FormCreate();
+  // The last start-up step: the first argument names a file to open; the
+  // others are ignored. A failed opening leaves the window as it is.
+  if (!Arguments.isEmpty()) {
+    const QString name = Arguments.first();
+    Guard([&] { OpenFile(name); });
+  }
 }
 
-TfmMain::~TfmMain() = default;
+TfmMain::~TfmMain() { FormDestroy(); }
+
+void TfmMain::FormCreate() {
+  lStatus = new QLabel(ui->sbStatus);
+  lStatus->setObjectName("lStatus");
+  ui->sbStatus->addWidget(lStatus, 1);
+
+  ui->pInstructions->setText(QStringLiteral("1. Select graphs\n\r\n\r2. Select statistic\n\r\n\r3. Enjoy"));
+  ui->pInstructions->raise();
+
+  FGoals = std::make_unique<TGoals>();
+  FGoals->LoadDefault();
+
+  CreateCharts();
+  FChartHelper = std::make_unique<TChartHelper>(GraphChart(), *FGoals);
+  FChartHelper->OnUnitsChanged = [this] { OnChartUnitsChanged(); };
+
+  FSmithHelper = std::make_unique<TSmithHelper>(SmithChart());
+  FSmithHelper->Limits().OnFromFrequencyChanged = [this] { OnSmithFromFrequencyChanged(); };
+  FSmithHelper->Limits().OnToFrequencyChanged = [this] { OnSmithToFrequencyChanged(); };
+  FSmithHelper->OnDisplayUnitsChanged = [this] { OnSmithDisplayUnitsChanged(); };
+  FSmithHelper->DrawSmithChart(SmithDefaultBase, DecimalSeparator());
+
+  ui->pcSettings->tabBar()->hide();
+  ui->PC->setTabVisible(ui->PC->indexOf(ui->tsLog), false);
+  ui->PC->setCurrentWidget(ui->tsGraph);
+
+  FSNP = std::make_unique<TSNP>();
+  SetCaption();
+  ui->pVersion->setText(StringVersion());
+
+  FSettings = std::make_unique<TSettings>();
+  std::string error;
+  if (!FSettings->Load(&error)) Say(QString::fromStdString(error));
+  ShowSettings();
+  // The update check and the site news join here once they exist.
+
+  ui->PC->setCurrentWidget(ui->tsGraph);
+  ui->SG->setColumnWidth(0, 20);
+  StyleMatrixHeaders();
+  MinThreshold = 0.0;
+  MaxThreshold = 0.0;
+  P_Limit = 20;
+
+  CreatePopups();
+  ConnectHandlers();
+  DisableCommandsOfOtherTabs();
+}
+
+void TfmMain::FormDestroy() {
+  Guard([this] { ApplySettings(); });
+  delete FMTracker;
+  FMTracker = nullptr;
+  FSNP.reset();
+  FGoals.reset();
+  FChartHelper.reset();
+  FSmithHelper.reset();
+  // The views hold their chart models; they go before the models do.
+  delete aChart;
+  delete SChart;
+  delete statChart;
+  aChart = SChart = statChart = nullptr;
+}
+
+bool TfmMain::Guard(const std::function<void()>& Handler) {
+  return Guarded(
+      [this](const QString& message) {
+        Say(message);
+        SetStatus(message);
+      },
+      Handler);
+}
 
 QString TfmMain::StringVersion() const {
   return QStringLiteral("v%1.%2.%3 build %4")
@@ -29,14 +122,31 @@ void TfmMain::SetCaption() {
                      .arg(StringVersion(), QString::fromStdString(FSNP->GetShortFileName())));
 }
 
-bool TfmMain::OpenFile(const QString& name) {
-  auto model = std::make_unique<TSNP>();
-  model->Clear();
-  const bool ok = model->Load(name.toStdString()) && model->Parse() &&
-                  model->NetworkData.GetCount() > 0;
-  if (ok) FSNP = std::move(model);
-  SetCaption();
-  statusBar()->showMessage(ok ? QStringLiteral("Loaded %1").arg(name)
-                              : QStringLiteral("File open failed"));
-  return ok;
+void TfmMain::SetStatus(const QString& S) {
+  lStatus->setText(S);
+  // Painted now: long work (loading a big file) keeps the event loop busy.
+  ui->sbStatus->repaint();
+}
+
+QString TfmMain::StatusText() const { return lStatus->text(); }
+
+void TfmMain::Say(const QString& S) { ui->mLog->appendPlainText(S); }
+
+void TfmMain::miExitClick() { close(); }
+
+char TfmMain::DecimalSeparator() const {
+  const QString point = QLocale().decimalPoint();
+  return point.size() == 1 && point.at(0).unicode() < 128 ? char(point.at(0).unicode()) : '.';
+}
+
+void TfmMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TfmMain::dropEvent(QDropEvent* event) {
+  QStringList names;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) names << url.toLocalFile();
+  event->acceptProposedAction();
+  Guard([&] { FormDropFiles(names); });
 }

@@ -1,23 +1,224 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <functional>
 #include <memory>
+#include <string>
 
-#include "data/usnp.h"
+#include "data/types.h"
+#include "ui/guard.h"
 
+class ChartView;
+class QLabel;
+class QTimer;
+class ChartResizeGuard;
+class QLineEdit;
+class QMenu;
+class TChart;
+class TChartHelper;
+class TGoals;
+class TSNP;
+class TSettings;
+class TSmithHelper;
+class TfmTracker;
+
+namespace Ui {
+class TfmMain;
+}
+
+// The main window: six tabs (graph, Smith chart, statistics, S-matrix,
+// settings and a hidden log), the menus and the status bar. The logic is
+// split by tab over umain_*.cpp; every event handler runs through Guard.
 class TfmMain : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TfmMain(QWidget* parent = nullptr);
+  // Builds the working state in start-up order (FormCreate).
+  // The first of Arguments, when given, names a file opened last.
+  explicit TfmMain(const QStringList& Arguments = {}, QWidget* parent = nullptr);
+  // Saves the preferences, then frees the state in order (FormDestroy).
   ~TfmMain() override;
 
+  // --- window services (umain.cpp) ---
+  // Runs one handler; an error ends it and goes to the log and status bar.
+  bool Guard(const std::function<void()>& Handler);
   void SetCaption();
   QString StringVersion() const;
-  // Opens a Touchstone file into the model; false when it could not be read.
-  bool OpenFile(const QString& name);
+  // Replaces the status bar text and paints it at once.
+  void SetStatus(const QString& S);
+  QString StatusText() const;
+  // Appends a line to the hidden log.
+  void Say(const QString& S);
+  void miExitClick();
 
+  // --- preferences (umain_settings.cpp) ---
+  // Settings object -> check boxes of the Settings tab.
+  void ShowSettings();
+  // Check boxes -> settings object, then the file is written.
+  void ApplySettings();
+  void cbShowNewsChange();
+  TSettings& Settings() const { return *FSettings; }
+
+  // --- opening files (umain_open.cpp) ---
+  // Opens one Touchstone file and brings every view up to date. A file that
+  // cannot be read or holds no data point changes nothing but the caption's
+  // refresh, shows "File open failed" and returns false.
+  bool OpenFile(const QString& FileName);
+  void miOpenClick();
+  // Opens the files in order, stopping at the first that fails.
+  bool FormDropFiles(const QStringList& FileNames);
+  // The filter of the open dialog.
+  static QString OpenDialogFilter();
+
+  // --- graph traces (umain_graph.cpp) ---
+  // The guarded add: limit, duplicate title, refresh, tool targets.
+  void AddChartWrapper(int ACol, int ARow, int Fmt);
+  // Builds one trace and appends it; no checks, no refresh.
+  void AddChart(int ACol, int ARow, int Fmt, int FreqUnits);
+  bool CanAddChart(int ACol, int ARow) const;
+  int IndexOfTitle(const std::string& Title) const;
+  void RefreshLimits();
+  void OnChartUnitsChanged();
+  void bbAddGraphClick();
+  void miGraphClearClick();
+  void miGraphViewAllClick();
+  void miShowPointsClick();
+  void PMChartPopup();
+  void cbUnitsChange();
+
+  // --- S-matrix tab (umain_matrix.cpp) ---
+  void PrepareFrequency();
+  void SelectFrequency();
+  // (lowest, highest) finite value of the shown quantity over the whole file.
+  TDoublePoint GetThresholdRange() const;
+  void SetThreshold(double AMin, double AMax);
+  double GetThreshold() const;
+  void tbFrequencyChange();
+  void bPrevFreqClick();
+  void bNextFreqClick();
+  void cbDisplayChange();
+  void tbTresholdChange();
+  void SGMouseDown(int ACol, int ARow);
+  struct TCellStyle {
+    bool Bold = false;
+    bool Highlight = false;
+  };
+  // How one cell is drawn: the diagonal bold, values on the "Less" side of
+  // the threshold highlighted; header cells plain.
+  TCellStyle SGPrepareCanvas(int ACol, int ARow) const;
+  // The hint of a data cell; empty over the headers or without data.
+  QString SGShowHint(int ACol, int ARow) const;
+  void miAddChartClick();
+
+  // --- Smith tab (umain_smith.cpp) ---
+  void AddSmithChart(int AIndex);
+  bool CanAddSmith(int Index) const;
+  void ClearSmithChart();
+  void OnSmithDisplayUnitsChanged();
+  void bbAddSmithChartClick();
+  void miSmithClearClick();
+  void miSmithViewAllClick();
+  void cbSmithUnitsChange();
+
+  // --- range panels (umain_ranges.cpp) ---
+  // Entering or double-clicking a range edit: opens the slider pop-up.
+  void RangeEditEnter(QLineEdit* Edit);
+  // One step of the slider for the edit it was opened for.
+  void RangeSliderMoved(QLineEdit* Edit);
+  void CallTracker(std::function<void()> Callback, QLineEdit* Control, int APos);
+  void bGraphApplyRangeClick();
+  void bSmithApplyRangeClick();
+  void bSmithResetLimitsClick();
+  void miGraphLimitsClick();
+  void miSmithLimitsClick();
+  void aChartExtentChanged();
+  void OnSmithFromFrequencyChanged();
+  void OnSmithToFrequencyChanged();
+  TfmTracker* Tracker() const { return FMTracker; }
+  // Where the slider of an edit starts: |low - v| * 100 / span, rounded
+  // half to even and held within 0..100; 50 without a usable span or value.
+  static int SliderPosition(TDoublePoint Range, double Value);
+
+  // --- model access ---
   const TSNP& SNP() const { return *FSNP; }
+  TGoals& Goals() const { return *FGoals; }
+  TChartHelper& ChartHelper() const { return *FChartHelper; }
+  TSmithHelper& SmithHelper() const { return *FSmithHelper; }
+  TChart& GraphChart() const;
+  TChart& SmithChart() const;
+  TChart& StatChart() const;
+  ChartView* GraphView() const { return aChart; }
+  ChartView* SmithView() const { return SChart; }
+  ChartView* StatView() const { return statChart; }
+  QMenu* GraphPopup() const { return PMChart; }
+  QMenu* SmithPopup() const { return PMSmith; }
+  QMenu* StatsPopup() const { return PMStats; }
+  QMenu* GridPopup() const { return PMGrid; }
+  // The resize guard's timer: a resize turns panning off until it fires.
+  QTimer* FixerTimer() const;
+
+  // --- chart tools (umain_tools.cpp) ---
+  void graphZoomWheelAfterMouseWheel();
+
+  double MinThreshold = 0.0;
+  double MaxThreshold = 0.0;
+  int P_Limit = 20;
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void FormCreate();
+  void FormDestroy();
+  void CreateCharts();
+  void CreatePopups();
+  void ConnectHandlers();
+  void ConnectRangePanels();
+  void ConnectMatrix();
+  void ConnectChartTools();
+  void DisableCommandsOfOtherTabs();
+  // Connects a signal to a handler run under the guard.
+  template <typename Sender, typename Signal>
+  void Bind(Sender* sender, Signal signal, void (TfmMain::*handler)());
+
+  // The S-matrix cell value of the selected point, or none when missing.
+  bool CellValue(int Point, int ACol, int ARow, double& Value) const;
+  double PairValue(int Point, int ACol, int ARow) const;
+  char DecimalSeparator() const;
+  void StyleMatrixHeaders();
+  bool MatrixViewportEvent(QEvent* event);
+  void RangeEditEvent(QLineEdit* Edit, QEvent* event);
+  // The data range the slider of a range edit spans, taken afresh.
+  TDoublePoint EditDataRange(const QLineEdit* Edit) const;
+
+  std::unique_ptr<Ui::TfmMain> ui;
+  QLabel* lStatus = nullptr;
+
+  // The chart models; their views draw them and must go first.
+  std::unique_ptr<TChart> FGraphChart;
+  std::unique_ptr<TChart> FSmithChart;
+  std::unique_ptr<TChart> FStatChart;
+
   std::unique_ptr<TSNP> FSNP;
+  std::unique_ptr<TGoals> FGoals;
+  std::unique_ptr<TChartHelper> FChartHelper;
+  std::unique_ptr<TSmithHelper> FSmithHelper;
+  std::unique_ptr<TSettings> FSettings;
+  TfmTracker* FMTracker = nullptr;  // child of the window, made on first use
+
+  ChartView* aChart = nullptr;
+  ChartView* SChart = nullptr;
+  ChartView* statChart = nullptr;
+  QMenu* PMChart = nullptr;
+  QMenu* PMSmith = nullptr;
+  QMenu* PMStats = nullptr;
+  QMenu* PMGrid = nullptr;
+  ChartResizeGuard* FResizeGuard = nullptr;
 };
+
+template <typename Sender, typename Signal>
+void TfmMain::Bind(Sender* sender, Signal signal, void (TfmMain::*handler)()) {
+  connect(sender, signal, this, [this, handler] { Guard([this, handler] { (this->*handler)(); }); });
+}

@@ -1,0 +1,295 @@
+// The S-Matrix tab: the grid of one frequency point, the frequency and
+// threshold sliders, the cell hint and "Add chart".
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QToolTip>
+#include <cmath>
+
+#include "data/numread.h"
+#include "data/usnp.h"
+#include "data/uutils.h"
+#include "ui/umain.h"
+#include "ui/umatrixformat.h"
+#include "ui_TfmMain.h"
+
+namespace {
+
+// Draws each cell as the window's styling says: bold diagonal, red
+// highlight, grey headers.
+class MatrixCellDelegate : public QStyledItemDelegate {
+ public:
+  MatrixCellDelegate(const TfmMain& window, QObject* parent) : QStyledItemDelegate(parent), FWindow(window) {}
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.row() == 0 || index.column() == 0) {
+      option->backgroundBrush = option->palette.button();
+      option->displayAlignment = Qt::AlignCenter;
+      return;
+    }
+    const TfmMain::TCellStyle style = FWindow.SGPrepareCanvas(index.column(), index.row());
+    if (style.Bold) option->font.setBold(true);
+    if (style.Highlight) option->backgroundBrush = QBrush(Qt::red);
+    option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+  }
+
+ private:
+  const TfmMain& FWindow;
+};
+
+QTableWidgetItem* Cell(QTableWidget* grid, int ACol, int ARow) {
+  QTableWidgetItem* item = grid->item(ARow, ACol);
+  if (!item) {
+    item = new QTableWidgetItem;
+    const bool header = ARow == 0 || ACol == 0;
+    item->setFlags(header ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    grid->setItem(ARow, ACol, item);
+  }
+  return item;
+}
+
+void SetCellText(QTableWidget* grid, int ACol, int ARow, const QString& text) {
+  QTableWidgetItem* item = Cell(grid, ACol, ARow);
+  if (item->text() != text) item->setText(text);
+}
+
+}  // namespace
+
+void TfmMain::ConnectMatrix() {
+  ui->SG->setItemDelegate(new MatrixCellDelegate(*this, ui->SG));
+  ui->SG->viewport()->installEventFilter(this);
+  ui->SG->setMouseTracking(true);
+  Bind(ui->tbFrequency, &QSlider::valueChanged, &TfmMain::tbFrequencyChange);
+  Bind(ui->bPrevFreq, &QAbstractButton::clicked, &TfmMain::bPrevFreqClick);
+  Bind(ui->bNextFreq, &QAbstractButton::clicked, &TfmMain::bNextFreqClick);
+  Bind(ui->cbDisplay, &QComboBox::currentIndexChanged, &TfmMain::cbDisplayChange);
+  Bind(ui->tbTreshold, &QSlider::valueChanged, &TfmMain::tbTresholdChange);
+  Bind(ui->cbShowBelow, &QCheckBox::toggled, &TfmMain::tbTresholdChange);
+  connect(ui->SG, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { PMGrid->popup(ui->SG->viewport()->mapToGlobal(pos)); });
+}
+
+void TfmMain::StyleMatrixHeaders() {
+  for (int r = 0; r < ui->SG->rowCount(); ++r)
+    for (int c = 0; c < ui->SG->columnCount(); ++c) Cell(ui->SG, c, r);
+}
+
+bool TfmMain::MatrixViewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = ui->SG->indexAt(help->pos());
+    QString text;
+    Guard([&] {
+      if (index.isValid()) text = SGShowHint(index.column(), index.row());
+    });
+    if (text.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(help->globalPos(), text, ui->SG->viewport());
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonPress) {
+    const QModelIndex index = ui->SG->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (index.isValid()) Guard([&] { SGMouseDown(index.column(), index.row()); });
+  }
+  return false;
+}
+
+double TfmMain::PairValue(int Point, int ACol, int ARow) const {
+  const TNetworkData& data = FSNP->NetworkData;
+  const TDataPair& pair = data.GetSParameter(Point, ARow, ACol);
+  return pair.AsDisplay(ui->cbDisplay->currentIndex(), FSNP->Options.DataFormat(), data.FrequencyValue(Point));
+}
+
+bool TfmMain::CellValue(int Point, int ACol, int ARow, double& Value) const {
+  try {
+    Value = PairValue(Point, ACol, ARow);
+    return true;
+  } catch (const std::out_of_range&) {
+    return false;  // a point with a short pair count
+  }
+}
+
+void TfmMain::PrepareFrequency() {
+  const TNetworkData& data = FSNP->NetworkData;
+  const QSignalBlocker quiet(ui->tbFrequency);
+  ui->tbFrequency->setRange(0, std::max(0, data.GetCount() - 1));
+  if (data.GetCount() == 0) return;
+  ui->lMinFrequency->setText(QString::fromUtf8(data.GetParameter(0).Frequency()));
+  ui->lMaxFrequency->setText(QString::fromUtf8(data.GetParameter(data.GetCount() - 1).Frequency()));
+}
+
+void TfmMain::SelectFrequency() {
+  TNetworkData& data = FSNP->NetworkData;
+  if (data.GetCount() == 0) return;
+  const int point = std::clamp(ui->tbFrequency->value(), 0, data.GetCount() - 1);
+  const TNetworkParameter parameter = data.GetParameter(point);
+  const int ports = int(std::lround(std::sqrt(double(parameter.GetCount()))));
+  data.Size = ports;
+  ui->edCurrentFrequency->setText(QString::fromUtf8(parameter.Frequency()));
+
+  QTableWidget* grid = ui->SG;
+  grid->setUpdatesEnabled(false);
+  grid->setColumnCount(ports + 1);
+  grid->setRowCount(ports + 1);
+  for (int c = 1; c <= ports; ++c) grid->setColumnWidth(c, 70);
+
+  std::vector<double> values(std::size_t(ports) * std::size_t(ports));
+  std::vector<char> present(values.size(), 0);
+  bool scientific = false;
+  for (int c = 1; c <= ports; ++c)
+    for (int r = 1; r <= ports; ++r) {
+      const std::size_t at = std::size_t(c - 1) * std::size_t(ports) + std::size_t(r - 1);
+      double v = 0.0;
+      if (!CellValue(point, c, r, v)) continue;
+      values[at] = v;
+      present[at] = 1;
+      if (std::fabs(v) < 0.0001) scientific = true;
+    }
+  scientific = scientific && ui->cbScienceFormat->isChecked();
+
+  const char separator = DecimalSeparator();
+  for (int c = 1; c <= ports; ++c) {
+    const QString number = QString::number(c);
+    SetCellText(grid, 0, c, number);
+    SetCellText(grid, c, 0, number);
+    for (int r = 1; r <= ports; ++r) {
+      const std::size_t at = std::size_t(c - 1) * std::size_t(ports) + std::size_t(r - 1);
+      std::string text;
+      if (present[at])
+        text = scientific ? FormatMatrixScientific(values[at], 4, separator) : FormatMatrixFixed(values[at], separator);
+      SetCellText(grid, c, r, QString::fromStdString(text));
+    }
+  }
+  Cell(grid, 0, 0);
+  grid->setUpdatesEnabled(true);
+
+  QComboBox* combos[] = {ui->cbSX, ui->cbSY, ui->cbSmithIndex};
+  const int oldSX = ui->cbSX->currentIndex();
+  const int oldSY = ui->cbSY->currentIndex();
+  for (QComboBox* combo : combos) {
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+  }
+  for (int i = 1; i <= ports; ++i) {
+    const QString number = QString::number(i);
+    ui->cbSX->addItem(number);
+    ui->cbSY->addItem(number);
+    ui->cbSmithIndex->addItem(QStringLiteral("S%1,%1").arg(i));
+  }
+  auto restore = [](QComboBox* combo, int old) {
+    if (old >= 0 && old < combo->count()) combo->setCurrentIndex(old);
+    else if (combo->count() > 0) combo->setCurrentIndex(0);
+  };
+  restore(ui->cbSX, oldSX);
+  restore(ui->cbSY, oldSY);
+  if (ui->cbSmithIndex->count() > 0) ui->cbSmithIndex->setCurrentIndex(0);
+}
+
+TDoublePoint TfmMain::GetThresholdRange() const {
+  const int display = ui->cbDisplay->currentIndex();
+  const TNetworkData& data = FSNP->NetworkData;
+  const TDataFormat format = FSNP->Options.DataFormat();
+  bool any = false;
+  TDoublePoint range;
+  for (int i = 0; i < data.GetCount(); ++i) {
+    const TNetworkParameter parameter = data.GetParameter(i);
+    const double frequency = data.FrequencyValue(i);
+    for (int j = 0; j < parameter.GetCount(); ++j) {
+      const double v = parameter.GetPair(j).AsDisplay(display, format, frequency);
+      if (!std::isfinite(v)) continue;
+      if (!any) {
+        range = {v, v};
+        any = true;
+      }
+      range.X = std::min(range.X, v);
+      range.Y = std::max(range.Y, v);
+    }
+  }
+  return range;
+}
+
+double TfmMain::GetThreshold() const {
+  return MinThreshold + ui->tbTreshold->value() * (MaxThreshold - MinThreshold) / 100;
+}
+
+void TfmMain::SetThreshold(double AMin, double AMax) {
+  const char separator = DecimalSeparator();
+  ui->lThreshMax->setText(QString::fromStdString(FloatToStrFine(AMax, separator)));
+  ui->lThreshMin->setText(QString::fromStdString(FloatToStrFine(AMin, separator)));
+  ui->tbTreshold->setValue(50);
+  ui->edCurrThresh->setText(QString::fromStdString(FloatToStrFine(GetThreshold(), separator)));
+}
+
+void TfmMain::tbFrequencyChange() {
+  if (ui->tbFrequency->value() < FSNP->NetworkData.GetCount()) SelectFrequency();
+}
+
+void TfmMain::bPrevFreqClick() { ui->tbFrequency->setValue(ui->tbFrequency->value() - 1); }
+
+void TfmMain::bNextFreqClick() { ui->tbFrequency->setValue(ui->tbFrequency->value() + 1); }
+
+void TfmMain::cbDisplayChange() {
+  const TDoublePoint range = GetThresholdRange();
+  MinThreshold = range.X;
+  MaxThreshold = range.Y;
+  SetThreshold(MinThreshold, MaxThreshold);
+  SelectFrequency();
+}
+
+void TfmMain::tbTresholdChange() {
+  ui->SG->viewport()->update();
+  ui->edCurrThresh->setText(QString::fromStdString(FloatToStrFine(GetThreshold(), DecimalSeparator())));
+}
+
+TfmMain::TCellStyle TfmMain::SGPrepareCanvas(int ACol, int ARow) const {
+  TCellStyle style;
+  if (ACol <= 0 || ARow <= 0) return style;
+  style.Bold = ACol == ARow;
+  const QTableWidgetItem* item = ui->SG->item(ARow, ACol);
+  if (!item || item->text().isEmpty()) return style;  // no value to compare
+  // The shown value is compared, as the user reads it.
+  std::string text = item->text().toStdString();
+  for (char& c : text)
+    if (c == ',') c = '.';
+  double v = 0.0;
+  if (!ReadPlainNumber(text, v)) v = 0.0;
+  if (std::isnan(v)) return style;
+  const bool below = GetThreshold() > v;
+  style.Highlight = ui->cbShowBelow->isChecked() ? below : !below;
+  return style;
+}
+
+QString TfmMain::SGShowHint(int ACol, int ARow) const {
+  const TNetworkData& data = FSNP->NetworkData;
+  if (data.GetCount() == 0) return {};
+  if (ACol < 1 || ARow < 1 || ACol > data.Size || ARow > data.Size) return {};
+  // Named as trace titles name it: receive port (row) first.
+  QString text = QStringLiteral("S%1,%2\n\r").arg(ARow).arg(ACol);
+  const int point = std::clamp(ui->tbFrequency->value(), 0, data.GetCount() - 1);
+  double v = 0.0;
+  if (!CellValue(point, ACol, ARow, v)) return text;
+  const int significant = ui->cbDisplay->currentIndex() <= 3 ? 4 : 5;
+  return text + QString::fromStdString(FormatMatrixScientific(v, significant, DecimalSeparator()));
+}
+
+void TfmMain::SGMouseDown(int ACol, int ARow) {
+  if (ACol < 1 || ARow < 1) return;  // the current cell stays a data cell
+  ui->SG->setCurrentCell(ARow, ACol);
+}
+
+void TfmMain::miAddChartClick() {
+  const int column = ui->SG->currentColumn();
+  const int row = ui->SG->currentRow();
+  if (column < 1 || row < 1) return;
+  AddChartWrapper(column, row, ui->cbDisplay->currentIndex());
+}

@@ -1,0 +1,118 @@
+// Opening Touchstone files: File > Open, dropped files and the command line.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+
+#include "charts/uchartinfo.h"
+#include "data/usnp.h"
+#include "data/uutils.h"
+#include "ui/dialogs.h"
+#include "ui/umain.h"
+#include "ui_TfmMain.h"
+
+namespace {
+
+// The wait cursor for the life of the object.
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { Restore(); }
+  void Restore() {
+    if (FActive) QApplication::restoreOverrideCursor();
+    FActive = false;
+  }
+
+ private:
+  bool FActive = true;
+};
+
+// Reads and parses a file into a fresh model; none when it cannot be read,
+// does not parse or holds no frequency point.
+std::unique_ptr<TSNP> ReadTouchstone(const QString& FileName) {
+  auto model = std::make_unique<TSNP>();
+  try {
+    const std::string path(QFile::encodeName(FileName).constData());
+    if (!model->Load(path) || !model->Parse()) return nullptr;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  if (model->NetworkData.GetCount() == 0) return nullptr;
+  return model;
+}
+
+}  // namespace
+
+QString TfmMain::OpenDialogFilter() {
+  return QStringLiteral("All files (*);;SNP files (*.s?p);;TS files (*.ts);;S2P files (*.s2p)");
+}
+
+bool TfmMain::OpenFile(const QString& FileName) {
+  SetStatus(QStringLiteral("Loading from ") + FileName);
+  BusyCursor busy;
+  // The new file replaces the old one only once it has been read whole, so a
+  // failed opening leaves every view on the previous file.
+  std::unique_ptr<TSNP> model = ReadTouchstone(FileName);
+  if (!model) {
+    busy.Restore();
+    AppDialogs().Message(this, QStringLiteral("Error"), QStringLiteral("File open failed"),
+                         Dialogs::Icon::Error, {Dialogs::Answer::Close});
+    SetCaption();
+    ui->PC->setCurrentWidget(ui->tsGraph);
+    const QString message = QStringLiteral("File open failed: ") + FileName;
+    Say(message);
+    SetStatus(message);
+    return false;
+  }
+
+  const bool keepCharts = ui->cbKeepCharts->isChecked();
+  if (!keepCharts) FChartHelper->Clear();
+  FSNP = std::move(model);
+  SetCaption();
+  ui->PC->setCurrentWidget(ui->tsGraph);
+
+  PrepareFrequency();
+  SelectFrequency();
+  const QString unitText = QString::fromStdString(FSNP->Options.FrequencyUnit);
+  ui->gbFrequency->setTitle(QStringLiteral("Frequency, ") + unitText);
+  ui->lFreqUnits->setText(unitText);
+  FChartHelper->SetUnits(UnitFromString(FSNP->Options.FrequencyUnit));
+
+  const bool addSnn = ui->cbAddSnn->isChecked();
+  const bool addSn1 = ui->cbAddSn1->isChecked();
+  if (addSnn || addSn1) {
+    const int ports = FSNP->NetworkData.Size;
+    for (int i = 1; i <= ports; ++i) {
+      if (addSnn) AddChartWrapper(i, i, 0);
+      if (addSn1 && i > 1) AddChartWrapper(1, i, 0);
+    }
+    FChartHelper->AutoFit();
+  }
+  if (ui->cbAddAsPrevious->isChecked() && ui->cbSY->currentIndex() >= 0 && ui->cbSX->currentIndex() >= 0)
+    AddChartWrapper(ui->cbSY->currentIndex() + 1, ui->cbSX->currentIndex() + 1, ui->cbGraphFormat->currentIndex());
+
+  if (!keepCharts) ClearSmithChart();
+  if (ui->cbSmithSnn->isChecked()) AddSmithChart(ui->cbSmithIndex->currentIndex());
+
+  const TDoublePoint range = GetThresholdRange();
+  MinThreshold = range.X;
+  MaxThreshold = range.Y;
+  SetThreshold(MinThreshold, MaxThreshold);
+  busy.Restore();
+  SetStatus(QStringLiteral("Loaded ") + FileName);
+  return true;
+}
+
+void TfmMain::miOpenClick() {
+  const QString name = AppDialogs().OpenFileName(this, QStringLiteral("Open snp file"), OpenDialogFilter());
+  if (name.isEmpty()) return;
+  if (OpenFile(name)) SetCaption();
+}
+
+bool TfmMain::FormDropFiles(const QStringList& FileNames) {
+  for (const QString& name : FileNames)
+    if (!OpenFile(name)) return false;
+  return true;
+}

@@ -55,11 +55,13 @@ std::string FloatToStrFine(double Number, char DecimalSeparator) {
     text.erase(0, 1);
   for (char& c : text)
     if (c == '.') c = DecimalSeparator;
-  auto hasSeparator = [&] { return text.find_first_of(".,") != std::string::npos; };
-  while (!text.empty() && hasSeparator()) {
-    char last = text.back();
-    if (last != ',' && last != '.' && last != '0') break;
-    text.pop_back();
+  // The fixed form holds exactly one separator: drop the zeros after it,
+  // then the separator itself when nothing follows it.
+  const std::size_t separator = text.find(DecimalSeparator);
+  if (separator != std::string::npos) {
+    std::size_t end = text.find_last_not_of('0');
+    if (end == separator) --end;
+    text.resize(end + 1);
   }
   return text.empty() ? "0" : text;
 }

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QString>
 #include <QTableWidget>
 #include <filesystem>
@@ -27,7 +29,7 @@ namespace crvtest {
 // Every window test runs in a home of its own: HOME, APPDATA, LOCALAPPDATA
 // and the XDG folders point into a fresh temporary folder, restored after.
 class WindowTest : public ::testing::Test {
- protected:
+ public:
   WindowTest()
       : home_(),
         envHome_("HOME", home_.str()),

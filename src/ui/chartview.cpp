@@ -1,0 +1,653 @@
+#include "ui/chartview.h"
+
+#include <QFontMetricsF>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <unordered_map>
+
+#include "plot/tchart.h"
+#include "plot/tchartseries.h"
+#include "ui/chartcolor.h"
+#include "ui/chartstyle.h"
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Non-finite values are drawn as gaps.
+double Drawable(double value) { return std::isfinite(value) ? value : NaN; }
+
+bool DrawsAsGraph(const TChartSeries& series) {
+  return series.Kind() == SeriesKind::Line && series.XAscending();
+}
+
+QString ToQString(const std::string& text) { return QString::fromStdString(text); }
+
+TDoublePoint ToPixel(const QPointF& p) { return {p.x(), p.y()}; }
+
+// Where points count as shown: the axes put the upper end of a range one
+// pixel above the rectangle, so its edges are taken in with a pixel to spare.
+QRectF InsideAxisRect(const QRect& rect) { return QRectF(rect).adjusted(-1.5, -1.5, 1.5, 1.5); }
+
+// Draws what the plottables cannot: marks and markers of points with a
+// colour of their own. It sits on its own layer above the plottables.
+class ChartDecorations final : public QCPLayerable {
+ public:
+  ChartDecorations(QCustomPlot* plot, const QString& layer, std::function<void(QCPPainter*)> draw)
+      : QCPLayerable(plot, layer), FDraw(std::move(draw)) {}
+
+ protected:
+  void applyDefaultAntialiasingHint(QCPPainter* painter) const override {
+    applyAntialiasingHint(painter, mAntialiased, QCP::aeItems);
+  }
+  void draw(QCPPainter* painter) override { FDraw(painter); }
+
+ private:
+  std::function<void(QCPPainter*)> FDraw;
+};
+
+}  // namespace
+
+ChartView::ChartView(QWidget* parent) : QCustomPlot(parent) {
+  setMouseTracking(true);
+  setAutoAddPlottableToLegend(false);
+  setInteractions(QCP::Interactions());
+  setNoAntialiasingOnDrag(true);
+  // Large traces: cheap polylines, which matter most for wide pens.
+  setPlottingHints(plottingHints() | QCP::phFastPolylines);
+
+  addLayer(QStringLiteral("marks"), layer(QStringLiteral("main")), QCustomPlot::limAbove);
+  FMarksLayer = layer(QStringLiteral("marks"));
+  FDecorations = new ChartDecorations(this, QStringLiteral("marks"),
+                                      [this](QCPPainter* painter) { DrawDecorations(painter); });
+
+  FCrosshair = new QCPItemTracer(this);
+  FCrosshair->setLayer(QStringLiteral("overlay"));
+  FCrosshair->setStyle(QCPItemTracer::tsCrosshair);
+  FCrosshair->setPen(QPen(QColor(Qt::darkGray), 1, Qt::DashLine));
+  FCrosshair->setVisible(false);
+  // The crosshair moves with the mouse: only its own layer is redrawn then.
+  layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmBuffered);
+
+  FZoomTimer.setSingleShot(true);
+  connect(&FZoomTimer, &QTimer::timeout, this, [this] { ShowNextZoomFrame(); });
+  connect(this, &QCustomPlot::afterReplot, this, [this] { AfterReplot(); });
+
+  setToolPreset(ReadoutChart::Graph);
+}
+
+ChartView::ChartView(TChart& chart, QWidget* parent) : ChartView(parent) { setChart(&chart); }
+
+ChartView::~ChartView() {
+  if (FChart) FChart->SetListener({});
+}
+
+void ChartView::setChart(TChart* chart) {
+  if (FChart == chart) return;
+  FinishZoomAnimation();
+  FTools.Pan.Release();
+  HideReadouts();
+  if (FChart) FChart->SetListener({});
+  RemoveMirrors();
+  FChart = chart;
+  if (FChart) {
+    FChart->SetListener([this](const ChartNotice& notice) { Notice(notice); });
+    FStructureDirty = true;
+    FAppearanceDirty = true;
+  }
+  replot(rpQueuedReplot);
+}
+
+void ChartView::setToolPreset(ReadoutChart chart) {
+  // The target lists belong to the chart's traces, not to the preset.
+  const TargetList crosshair = FTools.Crosshair.Targets;
+  const TargetList hint = FTools.Hint.Targets;
+  FTools = ToolsetFor(chart);
+  FTools.Crosshair.Targets = crosshair;
+  FTools.Hint.Targets = hint;
+  FReadoutChart = chart;
+}
+
+void ChartView::appendToolTarget(SeriesId id) {
+  FTools.Crosshair.Targets.Append(id);
+  FTools.Hint.Targets.Append(id);
+}
+
+void ChartView::resetToolTargets() {
+  FTools.Crosshair.Targets.Reset();
+  FTools.Hint.Targets.Reset();
+}
+
+// ---- Mirroring the model
+
+void ChartView::Notice(const ChartNotice& notice) {
+  switch (notice.Change) {
+    case ChartChange::SeriesAdded:
+      FStructureDirty = true;
+      FDataDirty.insert(notice.Series);
+      FStyleDirty.insert(notice.Series);
+      break;
+    case ChartChange::SeriesRemoved:
+    case ChartChange::SeriesMoved:
+    case ChartChange::SeriesCleared:
+      FStructureDirty = true;
+      break;
+    case ChartChange::SeriesData:
+      FDataDirty.insert(notice.Series);
+      break;
+    case ChartChange::SeriesStyle:
+      FStyleDirty.insert(notice.Series);
+      break;
+    case ChartChange::ViewChanged:
+      break;  // every layout shows the model's current extent
+    case ChartChange::Appearance:
+      FAppearanceDirty = true;
+      break;
+    case ChartChange::Reset:
+      // Anything may have changed: every series is taken over anew.
+      FStructureDirty = true;
+      FAppearanceDirty = true;
+      for (std::size_t i = 0; i < FChart->SeriesCount(); ++i) {
+        FDataDirty.insert(FChart->Series(i).Id());
+        FStyleDirty.insert(FChart->Series(i).Id());
+      }
+      break;
+  }
+  replot(rpQueuedReplot);
+}
+
+void ChartView::syncWithChart() { ApplyPending(); }
+
+void ChartView::ApplyPending() {
+  if (FApplying) return;
+  FApplying = true;
+  if (!FChart) {
+    RemoveMirrors();
+  } else {
+    if (FStructureDirty) ReconcileSeries();
+    for (const SeriesId id : FDataDirty) {
+      Mirror* mirror = FindMirror(id);
+      const TChartSeries* series = FChart->FindSeries(id);
+      if (mirror && series) SyncData(*mirror, *series);
+    }
+    for (const SeriesId id : FStyleDirty) {
+      Mirror* mirror = FindMirror(id);
+      const TChartSeries* series = FChart->FindSeries(id);
+      if (mirror && series) SyncStyle(*mirror, *series);
+    }
+    if (FLegendDirty) RebuildLegend();
+    if (FAppearanceDirty) SyncAppearance();
+  }
+  FDataDirty.clear();
+  FStyleDirty.clear();
+  FStructureDirty = FLegendDirty = FAppearanceDirty = false;
+  FApplying = false;
+}
+
+QCPAbstractPlottable* ChartView::NewPlottable(bool graph) {
+  if (graph) {
+    auto* g = new QCPGraph(xAxis, yAxis);
+    g->setAdaptiveSampling(true);
+    return g;
+  }
+  return new QCPCurve(xAxis, yAxis);
+}
+
+void ChartView::ReconcileSeries() {
+  std::unordered_map<SeriesId, Mirror> old;
+  for (Mirror& m : FMirrors) old.emplace(m.Id, std::move(m));
+  FMirrors.clear();
+  FMirrors.reserve(FChart->SeriesCount());
+  for (std::size_t i = 0; i < FChart->SeriesCount(); ++i) {
+    const TChartSeries& series = FChart->Series(i);
+    const auto found = old.find(series.Id());
+    if (found != old.end()) {
+      FMirrors.push_back(std::move(found->second));
+      old.erase(found);
+      continue;
+    }
+    Mirror m;
+    m.Id = series.Id();
+    m.IsGraph = DrawsAsGraph(series);
+    m.Plottable = NewPlottable(m.IsGraph);
+    FMirrors.push_back(std::move(m));
+    FDataDirty.insert(series.Id());
+    FStyleDirty.insert(series.Id());
+  }
+  for (auto& [id, m] : old) removePlottable(m.Plottable);
+  RestackPlottables();
+  FLegendDirty = true;
+}
+
+void ChartView::RestackPlottables() {
+  // Setting the layer again moves a plottable to the top of it, so walking
+  // the model's order leaves the last series drawn last.
+  QCPLayer* main = layer(QStringLiteral("main"));
+  for (const Mirror& m : FMirrors) m.Plottable->setLayer(main);
+}
+
+void ChartView::SyncData(Mirror& mirror, const TChartSeries& series) {
+  const bool graph = DrawsAsGraph(series);
+  if (graph != mirror.IsGraph) {
+    // A trace whose x no longer ascends (or now does) changes its plottable.
+    removePlottable(mirror.Plottable);
+    mirror.Plottable = NewPlottable(graph);
+    mirror.IsGraph = graph;
+    SyncStyle(mirror, series);
+    RestackPlottables();
+    FLegendDirty = true;
+  }
+  const std::size_t count = series.Count();
+  if (graph) {
+    const auto& xs = series.XValues();
+    const auto& ys = series.YValues();
+    QVector<QCPGraphData> data(static_cast<qsizetype>(count));
+    for (std::size_t i = 0; i < count; ++i) data[qsizetype(i)] = QCPGraphData(xs[i], Drawable(ys[i]));
+    static_cast<QCPGraph*>(mirror.Plottable)->data()->set(data, /*alreadySorted=*/true);
+  } else {
+    // The point index is the curve parameter, so points join in list order.
+    QVector<QCPCurveData> data(static_cast<qsizetype>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+      const TDoublePoint p = series.GraphPoint(i);
+      data[qsizetype(i)] = QCPCurveData(double(i), Drawable(p.X), Drawable(p.Y));
+    }
+    static_cast<QCPCurve*>(mirror.Plottable)->data()->set(data, /*alreadySorted=*/true);
+  }
+  CollectOwnColours(mirror, series);
+}
+
+void ChartView::SyncStyle(Mirror& mirror, const TChartSeries& series) {
+  QCPAbstractPlottable* p = mirror.Plottable;
+  const QPen pen = SeriesPen(series);
+  p->setPen(pen);
+  p->setBrush(Qt::NoBrush);
+  p->setName(ToQString(series.Title()));
+  p->setVisible(series.Active());
+  const QCPScatterStyle scatter = ScatterStyleFor(series.Pointer(), series.SeriesColor());
+  if (mirror.IsGraph) {
+    auto* g = static_cast<QCPGraph*>(p);
+    g->setScatterStyle(scatter);
+    g->setLineStyle(pen.style() == Qt::NoPen ? QCPGraph::lsNone : QCPGraph::lsLine);
+  } else {
+    auto* c = static_cast<QCPCurve*>(p);
+    c->setScatterStyle(scatter);
+    c->setLineStyle(pen.style() == Qt::NoPen ? QCPCurve::lsNone : QCPCurve::lsLine);
+  }
+  CollectOwnColours(mirror, series);
+  FLegendDirty = true;
+}
+
+void ChartView::CollectOwnColours(Mirror& mirror, const TChartSeries& series) {
+  mirror.OwnColourPoints.clear();
+  // Like the line, a point's own colour shows in its marker only.
+  if (!series.Pointer().Visible) return;
+  const auto& colours = series.Colors();
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    if (colours[i] != clTAColor) mirror.OwnColourPoints.push_back(i);
+  }
+}
+
+void ChartView::RebuildLegend() {
+  legend->clearItems();
+  for (const Mirror& m : FMirrors) {
+    const TChartSeries* series = FChart->FindSeries(m.Id);
+    if (series && series->Active() && series->ShowInLegend()) m.Plottable->addToLegend(legend);
+  }
+  legend->setVisible(FChart->LegendVisible() && legend->itemCount() > 0);
+}
+
+void ChartView::SyncAppearance() {
+  xAxis->setLabel(ToQString(FChart->BottomAxisTitle()));
+  yAxis->setLabel(ToQString(FChart->LeftAxisTitle()));
+  const bool axes = FChart->AxesVisible();
+  for (QCPAxis* axis : {xAxis, yAxis}) {
+    axis->setVisible(axes);
+    axis->grid()->setVisible(axes);
+  }
+  const QString title = ToQString(FChart->Title());
+  if (title.isEmpty() && FTitle) {
+    plotLayout()->remove(FTitle);
+    plotLayout()->simplify();
+    FTitle = nullptr;
+  } else if (!title.isEmpty()) {
+    if (!FTitle) {
+      plotLayout()->insertRow(0);
+      FTitle = new QCPTextElement(this, title);
+      plotLayout()->addElement(0, 0, FTitle);
+    }
+    FTitle->setText(title);
+  }
+  legend->setVisible(FChart->LegendVisible() && legend->itemCount() > 0);
+}
+
+void ChartView::RemoveMirrors() {
+  for (const Mirror& m : FMirrors) removePlottable(m.Plottable);
+  FMirrors.clear();
+  FDataDirty.clear();
+  FStyleDirty.clear();
+  legend->clearItems();
+  legend->setVisible(false);
+}
+
+ChartView::Mirror* ChartView::FindMirror(SeriesId id) {
+  for (Mirror& m : FMirrors) {
+    if (m.Id == id) return &m;
+  }
+  return nullptr;
+}
+
+const ChartView::Mirror* ChartView::FindMirror(SeriesId id) const {
+  for (const Mirror& m : FMirrors) {
+    if (m.Id == id) return &m;
+  }
+  return nullptr;
+}
+
+QCPAbstractPlottable* ChartView::plottableFor(SeriesId id) const {
+  const Mirror* m = FindMirror(id);
+  return m ? m->Plottable : nullptr;
+}
+
+std::vector<SeriesId> ChartView::mirroredSeries() const {
+  std::vector<SeriesId> ids;
+  for (const Mirror& m : FMirrors) ids.push_back(m.Id);
+  return ids;
+}
+
+// ---- Layout: the model's mapping is the one on screen
+
+void ChartView::updateLayout() {
+  ApplyPending();
+  ReserveRoomForMarks();
+  const bool outer = !FInLayout;
+  FInLayout = true;
+  QCustomPlot::updateLayout();
+  // New ranges bring new tick labels, which may change the margins: lay out
+  // once more, then show the extent for the final axis rectangle.
+  if (outer && FitViewToAxisRect()) {
+    QCustomPlot::updateLayout();
+    FitViewToAxisRect();
+  }
+  if (outer) {
+    ChooseAntialiasing();
+    FInLayout = false;
+  }
+}
+
+void ChartView::ChooseAntialiasing() {
+  // Smoothing pays where lines are far apart; a trace with more points on
+  // screen than pixel columns draws a dense band where it would cost twice
+  // the drawing time and show nothing, so there it is left out.
+  const double limit = 2.0 * std::max(axisRect()->width(), 1);
+  const QCPRange shown = xAxis->range();
+  for (const Mirror& m : FMirrors) {
+    double points = 0;
+    if (m.IsGraph) {
+      const auto data = static_cast<QCPGraph*>(m.Plottable)->data();
+      points = double(data->findEnd(shown.upper) - data->findBegin(shown.lower));
+    } else {
+      points = double(static_cast<QCPCurve*>(m.Plottable)->data()->size());
+    }
+    m.Plottable->setAntialiased(points <= limit);
+  }
+}
+
+void ChartView::ReserveRoomForMarks() {
+  // Marks stand beside points at the edge of the extent (the Smith chart's
+  // rim labels): keep room for them around the axis rectangle. Without
+  // marks a little room keeps the last tick label and the line at the edge
+  // of the extent in sight.
+  int room = 12;
+  if (FChart) {
+    const int textHeight = QFontMetrics(font()).height();
+    for (std::size_t i = 0; i < FChart->SeriesCount(); ++i) {
+      const TChartSeries& series = FChart->Series(i);
+      if (series.Active() && series.Marks().Visible && !series.IsEmpty()) {
+        room = std::max(room, series.Marks().Distance + textHeight + 2);
+      }
+    }
+  }
+  axisRect()->setMinimumMargins(QMargins(room, room, room, room));
+}
+
+bool ChartView::FitViewToAxisRect() {
+  if (!FChart) return false;
+  const QRect r = axisRect()->rect();
+  // The axes put a value's pixel at left + ... and at rect.bottom() - ...,
+  // where QRect's bottom is top + height - 1.
+  const PlotArea area{double(r.left()), double(r.top()) - 1.0, double(r.width()),
+                      double(r.height())};
+  const bool areaChanged = !(FChart->GetPlotArea() == area);
+  FChart->SetPlotArea(area);
+  const ViewRectangle view = FChart->CurrentExtent();
+  const QCPRange x(view.XMin, view.XMax);
+  const QCPRange y(view.YMin, view.YMax);
+  const bool rangesChanged = xAxis->range() != x || yAxis->range() != y;
+  SetAxisRanges(x, y);
+  return areaChanged || rangesChanged;
+}
+
+void ChartView::SetAxisRanges(const QCPRange& x, const QCPRange& y) {
+  xAxis->setRange(x);
+  yAxis->setRange(y);
+}
+
+void ChartView::draw(QCPPainter* painter) {
+  // Drawing into an image of another size lays the chart out for that size;
+  // the model's plot area and the axes go back to the widget's afterwards.
+  const PlotArea widgetArea = FChart ? FChart->GetPlotArea() : PlotArea{};
+  const QCPRange x = xAxis->range();
+  const QCPRange y = yAxis->range();
+  const bool otherSize = viewport() != rect();
+  QCustomPlot::draw(painter);
+  if (otherSize && FChart) {
+    FChart->SetPlotArea(widgetArea);
+    SetAxisRanges(x, y);
+    replot(rpQueuedReplot);
+  }
+}
+
+void ChartView::AfterReplot() {
+  const QCPRange x = xAxis->range();
+  const QCPRange y = yAxis->range();
+  if (FExtentKnown && x == FShownX && y == FShownY) return;
+  FShownX = x;
+  FShownY = y;
+  FExtentKnown = true;
+  if (FChart) emit extentChanged();
+}
+
+// ---- Decorations: point marks and markers of points with their own colour
+
+std::vector<ChartView::MarkPlacement> ChartView::visibleMarks() const {
+  std::vector<MarkPlacement> marks;
+  if (!FChart) return marks;
+  const QRectF plotRect = InsideAxisRect(axisRect()->rect());
+  const QFontMetricsF metrics(font());
+  for (std::size_t s = 0; s < FChart->SeriesCount(); ++s) {
+    const TChartSeries& series = FChart->Series(s);
+    const TChartMarks& style = series.Marks();
+    if (!series.Active() || !style.Visible) continue;
+    const bool byLabel = style.Style == MarksStyle::Label;
+    for (std::size_t i = 0; i < series.Count(); ++i) {
+      if (byLabel && series.GetLabel(i).empty()) continue;
+      const std::string text = series.MarkText(i);
+      if (text.empty()) continue;
+      const TDoublePoint p = series.GraphPoint(i);
+      if (!std::isfinite(p.X) || !std::isfinite(p.Y)) continue;
+      const QPointF pixel(xAxis->coordToPixel(p.X), yAxis->coordToPixel(p.Y));
+      if (!plotRect.contains(pixel)) continue;
+      MarkPlacement mark;
+      mark.Series = series.Id();
+      mark.Index = i;
+      mark.Text = ToQString(text);
+      mark.Point = pixel;
+      const QSizeF size = metrics.size(Qt::TextSingleLine, mark.Text) + QSizeF(4, 2);
+      const double top = p.Y >= 0 ? pixel.y() - style.Distance - size.height()
+                                  : pixel.y() + style.Distance;
+      mark.Box = QRectF(pixel.x() - size.width() / 2, top, size.width(), size.height());
+      mark.Font = ToQColor(series.ResolveColor(style.FontColor));
+      if (!style.BackgroundClear && style.BackgroundColor != clNone) {
+        mark.Background = ToQColor(series.ResolveColor(style.BackgroundColor));
+      }
+      mark.Link = style.LinkVisible;
+      marks.push_back(std::move(mark));
+    }
+  }
+  return marks;
+}
+
+void ChartView::DrawDecorations(QCPPainter* painter) {
+  if (!FChart) return;
+  const QRectF plotRect = InsideAxisRect(axisRect()->rect());
+  for (const Mirror& m : FMirrors) {
+    if (m.OwnColourPoints.empty()) continue;
+    const TChartSeries* series = FChart->FindSeries(m.Id);
+    if (!series || !series->Active()) continue;
+    TColor current = clTAColor;
+    QCPScatterStyle scatter;
+    for (const std::size_t i : m.OwnColourPoints) {
+      if (i >= series->Count()) break;
+      const TDoublePoint p = series->GraphPoint(i);
+      const QPointF pixel(xAxis->coordToPixel(p.X), yAxis->coordToPixel(p.Y));
+      if (!plotRect.contains(pixel)) continue;
+      const TColor colour = series->GetColor(i);
+      if (colour != current) {
+        current = colour;
+        scatter = ScatterStyleFor(series->Pointer(), series->SeriesColor(), colour);
+        scatter.applyTo(painter, scatter.pen());
+      }
+      scatter.drawShape(painter, pixel);
+    }
+  }
+  for (const MarkPlacement& mark : visibleMarks()) {
+    if (mark.Link) {
+      painter->setPen(QPen(mark.Font, 1));
+      const double edge = mark.Box.bottom() <= mark.Point.y() ? mark.Box.bottom() : mark.Box.top();
+      painter->drawLine(mark.Point, QPointF(mark.Point.x(), edge));
+    }
+    if (mark.Background.isValid()) painter->fillRect(mark.Box, mark.Background);
+    painter->setPen(mark.Font);
+    painter->drawText(mark.Box, Qt::AlignCenter, mark.Text);
+  }
+}
+
+// ---- Tools
+
+bool ChartView::crosshairVisible() const { return FCrosshair->visible(); }
+
+QPointF ChartView::crosshairPosition() const { return FCrosshair->position->coords(); }
+
+void ChartView::resizeEvent(QResizeEvent* event) {
+  QCustomPlot::resizeEvent(event);
+  emit resized();
+}
+
+void ChartView::mousePressEvent(QMouseEvent* event) {
+  // The base sends mousePress first, so a handler may enable panning for this very press.
+  QCustomPlot::mousePressEvent(event);
+  if (FChart && event->button() == Qt::LeftButton) FTools.Pan.Press(*FChart, ToPixel(event->position()));
+}
+
+void ChartView::mouseMoveEvent(QMouseEvent* event) {
+  QCustomPlot::mouseMoveEvent(event);
+  if (!FChart) return;
+  if (FTools.Pan.IsPressed() && (event->buttons() & Qt::LeftButton)) {
+    FTools.Pan.Move(*FChart, ToPixel(event->position()));
+  }
+  if (FTools.Pan.IsPanning()) {
+    HideReadouts();
+  } else {
+    UpdateReadouts(event->position());
+  }
+}
+
+void ChartView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) FTools.Pan.Release();
+  QCustomPlot::mouseReleaseEvent(event);
+}
+
+void ChartView::wheelEvent(QWheelEvent* event) {
+  QCustomPlot::wheelEvent(event);
+  if (!FChart) return;
+  const double steps = event->angleDelta().y() / 120.0;
+  if (steps == 0) return;
+  // A step that arrives during an animation starts from the view it was heading to.
+  FinishZoomAnimation();
+  FZoomFrames = FTools.Wheel.Frames(*FChart, ToPixel(event->position()), steps);
+  if (FZoomFrames.empty()) return;
+  FZoomSteps = steps;
+  event->accept();
+  ShowNextZoomFrame();
+}
+
+void ChartView::ShowNextZoomFrame() {
+  if (FZoomFrames.empty() || !FChart) return;
+  FChart->SetLogicalExtent(FZoomFrames.front());
+  FZoomFrames.erase(FZoomFrames.begin());
+  if (!FZoomFrames.empty()) {
+    replot();
+    FZoomTimer.start(std::max(FTools.Wheel.AnimationIntervalMs, 0));
+    return;
+  }
+  // The model holds the final view: its mapping is what the listeners need
+  // (the goal side marks are placed in pixels of the new scale).
+  emit zoomed(FZoomSteps);
+}
+
+void ChartView::FinishZoomAnimation() {
+  if (FZoomFrames.empty()) return;
+  FZoomTimer.stop();
+  const ViewRectangle last = FZoomFrames.back();
+  FZoomFrames.assign(1, last);
+  ShowNextZoomFrame();
+}
+
+void ChartView::UpdateReadouts(const QPointF& position) {
+  const TDoublePoint pixel = ToPixel(position);
+  const auto hit = FTools.Crosshair.FindPoint(*FChart, pixel);
+  const TChartSeries* series = hit ? FChart->FindSeries(hit->Series) : nullptr;
+  if (series) {
+    const TDoublePoint p = series->GraphPoint(hit->Index);
+    FCrosshair->position->setCoords(p.X, p.Y);
+    FCrosshair->setVisible(true);
+    layer(QStringLiteral("overlay"))->replot();
+    emit crosshairMoved(hit->Series, hit->Index);
+    emit readout(ToQString(ReadoutStatusText(FReadoutChart, series->GetLabel(hit->Index))));
+  } else if (FCrosshair->visible()) {
+    FCrosshair->setVisible(false);
+    layer(QStringLiteral("overlay"))->replot();
+  }
+
+  const auto hintHit = FTools.Hint.FindPoint(*FChart, pixel);
+  const TChartSeries* hintSeries = hintHit ? FChart->FindSeries(hintHit->Series) : nullptr;
+  if (hintSeries) {
+    FHintText = ToQString(ReadoutHintText(FReadoutChart, hintSeries->GetLabel(hintHit->Index)));
+    QToolTip::showText(mapToGlobal(position.toPoint()), FHintText, this);
+    emit hintShown(FHintText);
+  } else if (!FHintText.isEmpty()) {
+    FHintText.clear();
+    QToolTip::hideText();
+  }
+}
+
+void ChartView::HideReadouts() {
+  if (FCrosshair && FCrosshair->visible()) {
+    FCrosshair->setVisible(false);
+    layer(QStringLiteral("overlay"))->replot();
+  }
+  if (!FHintText.isEmpty()) {
+    FHintText.clear();
+    QToolTip::hideText();
+  }
+}
+
+void ChartView::leaveEvent(QEvent* event) {
+  QCustomPlot::leaveEvent(event);
+  HideReadouts();
+}

@@ -141,7 +141,9 @@ void TfmMain::SelectFrequency() {
   grid->setUpdatesEnabled(false);
   grid->setColumnCount(ports + 1);
   grid->setRowCount(ports + 1);
-  for (int c = 1; c <= ports; ++c) grid->setColumnWidth(c, 70);
+  // 70 pixels, or wider where the font needs it for the scientific form.
+  const int width = std::max(70, grid->fontMetrics().horizontalAdvance(QStringLiteral("-8.888E-888")) + 12);
+  for (int c = 1; c <= ports; ++c) grid->setColumnWidth(c, width);
 
   std::vector<double> values(std::size_t(ports) * std::size_t(ports));
   std::vector<char> present(values.size(), 0);

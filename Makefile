@@ -38,14 +38,20 @@ examples: configure
 	cmake --build $(BUILD) -j $(JOBS) --target crv_generate
 	./$(BUILD)/bench/crv_generate examples
 
+# Each fuzz target runs FUZZ_SECONDS; findings land in $(FUZZ_BUILD)/artifacts.
+FUZZ_TARGETS := fuzz_touchstone fuzz_goals fuzz_numbers
+FUZZ_SEEDS   := $(wildcard tests/fixtures tests/fixtures/fuzz examples)
+
 fuzz: deps
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRV_FUZZ=ON -DCRV_TESTS=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@for f in $(FUZZ_BUILD)/tests/fuzz/fuzz_*; do \
-	  n=$$(basename $$f); mkdir -p $(FUZZ_BUILD)/corpus/$$n; \
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+	@mkdir -p $(FUZZ_BUILD)/artifacts
+	@for n in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$n; \
 	  echo "== $$n for $(FUZZ_SECONDS) s"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
-	      $(FUZZ_BUILD)/corpus/$$n tests/fixtures examples || exit 1; \
+	  ./$(FUZZ_BUILD)/tests/fuzz/$$n -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
+	      -rss_limit_mb=4096 -dict=tests/fuzz/$$n.dict -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$n- \
+	      $(FUZZ_BUILD)/corpus/$$n $(FUZZ_SEEDS) || exit 1; \
 	done
 
 clean:

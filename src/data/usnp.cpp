@@ -1,6 +1,8 @@
 #include "data/usnp.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -129,6 +131,28 @@ namespace {
 
 bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
 
+// End of the word that starts at line[i]: the first separator or "!" (the
+// bytes up to 0x21) at or after i. Eight bytes at a time where possible;
+// words of numbers are long enough for it to matter.
+std::size_t WordEnd(std::string_view line, std::size_t i) {
+  const std::size_t n = line.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    while (i + 8 <= n) {
+      std::uint64_t v;
+      std::memcpy(&v, line.data() + i, 8);
+      // High bit of each byte below 0x22; bytes from 0x80 up never match.
+      // Borrows can only mark bytes above the first match.
+      const std::uint64_t below = (v - kOnes * 0x22) & ~v & kHigh;
+      if (below) return i + std::size_t(std::countr_zero(below) / 8);
+      i += 8;
+    }
+  }
+  while (i < n && static_cast<unsigned char>(line[i]) > 0x21) ++i;
+  return i;
+}
+
 // Splits a line into words: control characters and blanks separate, a word
 // that starts with a double quote runs to the closing one (doubled quotes
 // inside stand for one), and "!" outside quotes starts a comment.
@@ -172,7 +196,7 @@ class WordSplitter {
         continue;
       }
       std::size_t start = i;
-      while (i < n && !IsSeparator(line[i]) && line[i] != '!') ++i;
+      i = WordEnd(line, i);
       FWords.push_back(line.substr(start, i - start));
     }
     return FWords;
@@ -217,15 +241,24 @@ class TouchstoneParser {
   void NoiseLine(const std::vector<std::string_view>& words);
   void TakeReferences(const std::vector<std::string_view>& words);
   void StartPoint(std::string_view frequency, double value);
-  void AddPair(std::string_view first, std::string_view second);
+  void AddValues(double first, double second);
+  // Appends `pairs` pairs read from words[0 .. 2*pairs) to the last point.
+  void AddPairs(const std::string_view* words, std::size_t pairs);
   bool Finish(std::string& error);
   std::size_t PairsPerPoint() const;
+  void ReserveFromFirstPoint();
 
   TSNP& FSNP;
   TNetworkData& FData;
   WordSplitter FSplitter;
   std::string FFailure;
   int FLineNumber = 0;
+  // Where the text ends, the current line and the first point begin: the
+  // first point's size predicts how much room the rest will take.
+  const char* FTextEnd = nullptr;
+  const char* FLineStart = nullptr;
+  const char* FFirstPointLine = nullptr;
+  bool FReserved = false;
 
   double FLastFreq = -1.0;
   bool FNoiseBlock = false;
@@ -241,15 +274,20 @@ class TouchstoneParser {
   // With the port count known, values run freely across lines.
   bool FStream = false;
   std::size_t FStreamValuesLeft = 0;
-  std::string_view FPendingFirst;
+  // The first number of a pair split across lines, read at once: the word
+  // itself may not outlive its line (an unquoted copy does not).
+  double FPendingFirst = 0.0;
+  std::vector<double> FValues;  // one line's numbers
   bool FHavePendingFirst = false;
 };
 
 bool TouchstoneParser::Run(std::string& error) {
   const TLines& lines = FSNP.Lines;
+  if (lines.Count() > 0) FTextEnd = lines[lines.Count() - 1].data() + lines[lines.Count() - 1].size();
   for (int i = 0; i < lines.Count() && !FEnded; ++i) {
     FLineNumber = i + 1;
     std::string_view line = lines[i];
+    FLineStart = line.data();
     if (i == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
     if (!Line(line, error)) return false;
   }
@@ -350,7 +388,26 @@ void TouchstoneParser::TakeReferences(const std::vector<std::string_view>& words
   if (!refs.empty()) FSNP.Options.Resistance = refs.front();
 }
 
+void TouchstoneParser::ReserveFromFirstPoint() {
+  FReserved = true;
+  if (!FTextEnd || !FFirstPointLine || FLineStart <= FFirstPointLine || FTextEnd < FLineStart) return;
+  const std::size_t pairCount = FData.FPoints.front().PairCount;
+  const std::size_t frequencyLength = FData.FPoints.front().FrequencyLength;
+  const std::size_t pointBytes = std::size_t(FLineStart - FFirstPointLine);
+  const std::size_t estimate = std::size_t(FTextEnd - FLineStart) / pointBytes;
+  const std::size_t points = FData.FPoints.size() + 1 + estimate + estimate / 16;
+  try {
+    FData.FPoints.reserve(points);
+    FData.FPairs.reserve(points * pairCount);
+    FData.FFrequencyTexts.reserve(points * (frequencyLength + 2));
+  } catch (const std::exception&) {
+    // Only a guess: the vectors grow as they need to.
+  }
+}
+
 void TouchstoneParser::StartPoint(std::string_view frequency, double value) {
+  if (FData.FPoints.empty()) FFirstPointLine = FLineStart;
+  else if (!FReserved) ReserveFromFirstPoint();
   TNetworkData::PointRecord p;
   p.FirstPair = FData.FPairs.size();
   p.PairCount = 0;
@@ -362,8 +419,15 @@ void TouchstoneParser::StartPoint(std::string_view frequency, double value) {
   FLastFreq = value;
 }
 
-void TouchstoneParser::AddPair(std::string_view first, std::string_view second) {
-  FData.FPairs.push_back(TDataPair{PlainNumberOr0(first), PlainNumberOr0(second)});
+void TouchstoneParser::AddPairs(const std::string_view* words, std::size_t pairs) {
+  FValues.resize(2 * pairs);
+  PlainNumbersOr0(words, 2 * pairs, FValues.data());
+  for (std::size_t k = 0; k < pairs; ++k) FData.FPairs.push_back(TDataPair{FValues[2 * k], FValues[2 * k + 1]});
+  FData.FPoints.back().PairCount += std::uint32_t(pairs);
+}
+
+void TouchstoneParser::AddValues(double first, double second) {
+  FData.FPairs.push_back(TDataPair{first, second});
   ++FData.FPoints.back().PairCount;
 }
 
@@ -378,14 +442,14 @@ bool TouchstoneParser::NetworkLine(const std::vector<std::string_view>& w, std::
       error = "Line " + std::to_string(FLineNumber) + ": data before the first frequency point";
       return false;
     }
-    for (std::size_t i = 0; i < n; i += 2) AddPair(w[i], w[i + 1]);
+    AddPairs(w.data(), n / 2);
     return true;
   }
   double f = 0;
   const bool readable = ReadPlainNumber(w[0], f);
   if (readable && f > FLastFreq) {
     StartPoint(w[0], f);
-    for (std::size_t i = 1; i + 1 < n; i += 2) AddPair(w[i], w[i + 1]);
+    AddPairs(w.data() + 1, (n - 1) / 2);
     return true;
   }
   // The noise block begins at the first 5-word line that does not go on
@@ -406,9 +470,10 @@ bool TouchstoneParser::StreamLine(const std::vector<std::string_view>& w, std::s
   for (auto word : w) {
     if (FStreamValuesLeft == 0) {
       double f = 0;
-      if (!ReadPlainNumber(word, f)) {
+      // Frequencies must rise, as in version 1 files; NaN never does.
+      if (!ReadPlainNumber(word, f) || !(f > FLastFreq)) {
         error = "Line " + std::to_string(FLineNumber) + ": \"" + std::string(word.substr(0, 40)) +
-                "\" is no frequency";
+                "\" is no frequency above the last one";
         return false;
       }
       StartPoint(word, f);
@@ -416,10 +481,10 @@ bool TouchstoneParser::StreamLine(const std::vector<std::string_view>& w, std::s
       continue;
     }
     if (FHavePendingFirst) {
-      AddPair(FPendingFirst, word);
+      AddValues(FPendingFirst, PlainNumberOr0(word));
       FHavePendingFirst = false;
     } else {
-      FPendingFirst = word;
+      FPendingFirst = PlainNumberOr0(word);
       FHavePendingFirst = true;
     }
     --FStreamValuesLeft;
@@ -485,8 +550,14 @@ bool TouchstoneParser::Finish(std::string& error) {
   } else {
     FData.FRowMajor = !(ports == 2 && !FOrder12_21);
   }
-  FData.FPairs.shrink_to_fit();
-  FData.FPoints.shrink_to_fit();
+  // Give back what the guess reserved too much; a little slack is cheaper
+  // than copying everything once more.
+  auto trim = [](auto& v) {
+    if (v.capacity() - v.size() > v.size() / 8) v.shrink_to_fit();
+  };
+  trim(FData.FPairs);
+  trim(FData.FPoints);
+  trim(FData.FFrequencyTexts);
   FData.Size = ports;
   return true;
 }

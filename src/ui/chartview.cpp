@@ -62,7 +62,6 @@ ChartView::ChartView(QWidget* parent) : QCustomPlot(parent) {
   setPlottingHints(plottingHints() | QCP::phFastPolylines);
 
   addLayer(QStringLiteral("marks"), layer(QStringLiteral("main")), QCustomPlot::limAbove);
-  FMarksLayer = layer(QStringLiteral("marks"));
   FDecorations = new ChartDecorations(this, QStringLiteral("marks"),
                                       [this](QCPPainter* painter) { DrawDecorations(painter); });
 

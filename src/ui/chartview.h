@@ -175,7 +175,6 @@ class ChartView : public QCustomPlot {
   bool FAppearanceDirty = false;
   bool FApplying = false;
 
-  QCPLayer* FMarksLayer = nullptr;
   QCPLayerable* FDecorations = nullptr;
   QCPItemTracer* FCrosshair = nullptr;
   QCPTextElement* FTitle = nullptr;

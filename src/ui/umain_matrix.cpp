@@ -1,5 +1,6 @@
 // The S-Matrix tab: the grid of one frequency point, the frequency and
 // threshold sliders, the cell hint and "Add chart".
+#include <QFontMetrics>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -142,7 +143,10 @@ void TfmMain::SelectFrequency() {
   grid->setColumnCount(ports + 1);
   grid->setRowCount(ports + 1);
   // 70 pixels, or wider where the font needs it for the scientific form.
-  const int width = std::max(70, grid->fontMetrics().horizontalAdvance(QStringLiteral("-8.888E-888")) + 12);
+  // Wide enough for the longest scientific form in the bold diagonal font.
+  QFont bold = grid->font();
+  bold.setBold(true);
+  const int width = std::max(70, QFontMetrics(bold).horizontalAdvance(QStringLiteral("-8.888E-888")) + 16);
   for (int c = 1; c <= ports; ++c) grid->setColumnWidth(c, width);
 
   std::vector<double> values(std::size_t(ports) * std::size_t(ports));

@@ -30,16 +30,27 @@ class BusyCursor {
 };
 
 // Reads and parses a file into a fresh model; none when it cannot be read,
-// does not parse or holds no frequency point.
-std::unique_ptr<TSNP> ReadTouchstone(const QString& FileName) {
+// does not parse or holds no frequency point, with the reason in `Reason`.
+std::unique_ptr<TSNP> ReadTouchstone(const QString& FileName, QString& Reason) {
   auto model = std::make_unique<TSNP>();
   try {
     const std::string path(QFile::encodeName(FileName).constData());
-    if (!model->Load(path) || !model->Parse()) return nullptr;
-  } catch (const std::exception&) {
+    if (!QFile::exists(FileName)) {
+      Reason = QStringLiteral("no such file");
+      return nullptr;
+    }
+    if (!model->Load(path) || !model->Parse()) {
+      Reason = QString::fromStdString(model->LastError());
+      return nullptr;
+    }
+  } catch (const std::exception& e) {
+    Reason = QString::fromUtf8(e.what());
     return nullptr;
   }
-  if (model->NetworkData.GetCount() == 0) return nullptr;
+  if (model->NetworkData.GetCount() == 0) {
+    Reason = QStringLiteral("no frequency point");
+    return nullptr;
+  }
   return model;
 }
 
@@ -54,14 +65,15 @@ bool TfmMain::OpenFile(const QString& FileName) {
   BusyCursor busy;
   // The new file replaces the old one only once it has been read whole, so a
   // failed opening leaves every view on the previous file.
-  std::unique_ptr<TSNP> model = ReadTouchstone(FileName);
+  QString reason;
+  std::unique_ptr<TSNP> model = ReadTouchstone(FileName, reason);
   if (!model) {
     busy.Restore();
     AppDialogs().Message(this, QStringLiteral("Error"), QStringLiteral("File open failed"),
                          Dialogs::Icon::Error, {Dialogs::Answer::Close});
     SetCaption();
     ui->PC->setCurrentWidget(ui->tsGraph);
-    const QString message = QStringLiteral("File open failed: ") + FileName;
+    const QString message = QStringLiteral("File open failed: ") + FileName + QStringLiteral(" (") + reason + QStringLiteral(")");
     Say(message);
     SetStatus(message);
     return false;

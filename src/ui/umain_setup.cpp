@@ -58,6 +58,7 @@ void TfmMain::CreateCharts() {
   FStatChart = std::make_unique<TChart>();
   aChart = PlaceView(*FGraphChart, ui->aChartPlace, "aChart");
   aChart->setToolPreset(ReadoutChart::Graph);
+  aChart->xAxis->setTickLabelRotation(-60);  // frequency labels slanted upwards
   SChart = PlaceView(*FSmithChart, ui->SChartPlace, "SChart");
   SChart->setToolPreset(ReadoutChart::Smith);
   statChart = PlaceView(*FStatChart, ui->statChartPlace, "statChart");

@@ -113,7 +113,7 @@ TEST_F(OpenTest, DropOpensInOrderAndStopsAtTheFirstFailure) {
   EXPECT_EQ(SeriesTitles(window->GraphChart()), std::vector<std::string>{"DB |S1,1|  rlc_load"});
   ASSERT_EQ(dialogs_->messages.size(), 1);
   EXPECT_EQ(dialogs_->messages[0].text, "File open failed");
-  EXPECT_EQ(window->StatusText(), "File open failed: " + missing);
+  EXPECT_EQ(window->StatusText(), "File open failed: " + missing + " (no such file)");
 }
 
 TEST_F(OpenTest, DroppedFilesAllOpenWhenEveryOneReads) {
@@ -179,7 +179,12 @@ TEST_F(OpenTest, FailedOpeningKeepsThePreviousFile) {
     EXPECT_EQ(window->windowTitle(), caption);
     EXPECT_EQ(CellText(*window, 1, 2), cell);
     EXPECT_EQ(Child<QComboBox>(*window, "cbSX")->count(), 2);
+    EXPECT_TRUE(window->StatusText().startsWith("File open failed: " + Fixture(name) + " ("));
   }
+  // The log tells why the reader refused the file.
+  auto window = MakeWindow();
+  EXPECT_FALSE(window->OpenFile(Fixture("broken.s2p")));
+  EXPECT_TRUE(window->StatusText().contains("form no square matrix")) << window->StatusText().toStdString();
 }
 
 TEST_F(OpenTest, CommandLineOpensTheFirstArgumentOnly) {

@@ -83,6 +83,9 @@ void LoadParse(benchmark::State& state, const std::string& path, int ports) {
     state.ResumeTiming();
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fileSize));
+  // bytes_per_second counts in units of 2^20; this one in 10^6.
+  state.counters["MB"] = benchmark::Counter(double(fileSize) * double(state.iterations()) / 1e6,
+                                              benchmark::Counter::kIsRate);
   state.counters["file_MB"] = double(fileSize) / 1e6;
   state.counters["model/file"] = modelRatio;
   state.counters["points"] = points;

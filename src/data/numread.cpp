@@ -109,10 +109,14 @@ inline std::size_t TakeDigits(const char* s, std::size_t& i, std::size_t n, Digi
       const std::uint64_t other = ((x + 0x7676767676767676ull) | x) & 0x8080808080808080ull;
       const int count = other ? std::countr_zero(other) / 8 : 8;
       if (count == 0) break;
-      const std::uint64_t digits = count == 8 ? x : (x << (8 * (8 - count)));
       static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
                                                  100000, 1000000, 10000000, 100000000};
-      run.Mantissa = run.Mantissa * kScale[count] + EightDigitsValue(digits);
+      if (count == 1) {
+        run.Mantissa = run.Mantissa * 10 + (x & 0xF);
+      } else {
+        const std::uint64_t digits = count == 8 ? x : (x << (8 * (8 - count)));
+        run.Mantissa = run.Mantissa * kScale[count] + EightDigitsValue(digits);
+      }
       run.Count += count;
       i += std::size_t(count);
       if (count < 8) return i - start;
@@ -127,17 +131,15 @@ inline std::size_t TakeDigits(const char* s, std::size_t& i, std::size_t n, Digi
 }
 
 // The whole plain reading; inlined into the loops below.
-inline bool ReadNumber(std::string_view text, double& value) {
+[[gnu::always_inline]] inline bool ReadNumber(std::string_view text, double& value) {
   const std::size_t n = text.size();
   if (n == 0 || n > kMaxTextLength) return false;
   const char* s = text.data();
   std::size_t i = 0;
   while (i < n && s[i] == ' ') ++i;
-  bool negative = false;
-  if (i < n && (s[i] == '+' || s[i] == '-')) {
-    negative = s[i] == '-';
-    ++i;
-  }
+  // Signs come in no predictable order: take them without branching.
+  const bool negative = i < n && s[i] == '-';
+  i += std::size_t(i < n && (s[i] == '+' || s[i] == '-'));
   const std::size_t bodyStart = i;
 
   // One pass collects the digits; most file numbers fit in 19 of them,
@@ -166,16 +168,19 @@ inline bool ReadNumber(std::string_view text, double& value) {
   long exponent = 0;
   if (i < n && (s[i] == 'e' || s[i] == 'E')) {
     std::size_t j = i + 1;
-    bool exponentNegative = false;
-    if (j < n && (s[j] == '+' || s[j] == '-')) {
-      exponentNegative = s[j] == '-';
-      ++j;
-    }
+    const long exponentSign = (j < n && s[j] == '-') ? -1 : 1;
+    j += std::size_t(j < n && (s[j] == '+' || s[j] == '-'));
     const std::size_t firstExponentDigit = j;
-    for (; j < n && IsDigit(s[j]); ++j) exponent = std::min<long>(exponent * 10 + (s[j] - '0'), 100000);
+    if (j + 2 == n && IsDigit(s[j]) && IsDigit(s[j + 1])) {
+      // The usual two-digit exponent.
+      exponent = (s[j] - '0') * 10 + (s[j + 1] - '0');
+      j = n;
+    } else {
+      for (; j < n && IsDigit(s[j]); ++j) exponent = std::min<long>(exponent * 10 + (s[j] - '0'), 100000);
+    }
     if (j > firstExponentDigit) {  // an exponent without digits is not part of the number
       i = j;
-      if (exponentNegative) exponent = -exponent;
+      exponent *= exponentSign;
     } else {
       exponent = 0;
     }
@@ -197,7 +202,7 @@ inline bool ReadNumber(std::string_view text, double& value) {
     if (mantissa <= (std::uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
       const double m = double(mantissa);
       const double v = scale < 0 ? m / kPowersOfTen[-scale] : m * kPowersOfTen[scale];
-      value = negative ? -v : v;
+      value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | (std::uint64_t(negative) << 63));
       return true;
     }
   }

@@ -1,5 +1,6 @@
 #include "data/usnp.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -107,6 +108,13 @@ void TLines::Assign(std::string text) {
   auto emit = [&](const char* from, const char* to) {
     FLines.emplace_back(std::size_t(from - base), std::size_t(to - from));
   };
+  // Room for the lines, judged from how many the start of the text holds.
+  if (!FText.empty()) {
+    const std::size_t sample = std::min<std::size_t>(FText.size(), 1 << 16);
+    const std::size_t perSample = std::size_t(std::count(base, base + sample, '\n')) + 1;
+    const std::size_t expected = perSample * FText.size() / sample;
+    FLines.reserve(expected + expected / 16 + 16);
+  }
   while (p < end) {
     const char* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
     const char* segmentEnd = nl ? nl : end;
@@ -123,6 +131,7 @@ void TLines::Assign(std::string text) {
     if (!endedByCrLf && (nl || p < segmentEnd)) emit(p, segmentEnd);
     p = nl ? nl + 1 : end;
   }
+  if (FLines.capacity() - FLines.size() > FLines.size() / 8) FLines.shrink_to_fit();
 }
 
 // ---- the reader ----------------------------------------------------------
@@ -161,6 +170,7 @@ class WordSplitter {
   const std::vector<std::string_view>& Split(std::string_view line) {
     FWords.clear();
     FUnquoted.clear();
+    FHasEmpty = false;
     std::size_t i = 0;
     const std::size_t n = line.size();
     while (i < n) {
@@ -192,17 +202,21 @@ class WordSplitter {
           FUnquoted.push_back(std::move(text));
           raw = *FUnquoted.back();
         }
-        FWords.push_back(raw);  // may be empty
+        FHasEmpty |= raw.empty();
+        FWords.push_back(raw);
         continue;
       }
-      std::size_t start = i;
+      const std::size_t start = i;
       i = WordEnd(line, i);
-      FWords.push_back(line.substr(start, i - start));
+      FWords.emplace_back(line.data() + start, i - start);
     }
     return FWords;
   }
+  // The last line held a quoted empty word.
+  bool HasEmpty() const { return FHasEmpty; }
 
  private:
+  bool FHasEmpty = false;
   std::vector<std::string_view> FWords;
   std::vector<std::unique_ptr<std::string>> FUnquoted;
 };
@@ -299,13 +313,11 @@ bool TouchstoneParser::Line(std::string_view line, std::string& error) {
   // Empty words (from "") carry nothing.
   std::vector<std::string_view> kept;
   const std::vector<std::string_view>* w = &words;
-  for (auto word : words)
-    if (word.empty()) {
-      for (auto x : words)
-        if (!x.empty()) kept.push_back(x);
-      w = &kept;
-      break;
-    }
+  if (FSplitter.HasEmpty()) {
+    for (auto x : words)
+      if (!x.empty()) kept.push_back(x);
+    w = &kept;
+  }
   if (w->empty()) return true;
   const char first = (*w)[0][0];
   if (first == '#') {

@@ -167,8 +167,12 @@ int main(int argc, char** argv) {
       {TDataFormat::RI, "RI"}, {TDataFormat::MA, "MA"}, {TDataFormat::DB, "DB"}};
   for (const auto& source : sources)
     for (int fmt = 0; fmt < kDisplayFormatCount; ++fmt) {
-      const std::string name = std::string("Conversion_1M_pairs/") + source.name + "/" +
-                               kDisplayFormatNames[fmt];
+      // The display name without blanks or brackets, so filters and columns work.
+      std::string format;
+      for (const char* c = kDisplayFormatNames[fmt]; *c; ++c)
+        if (*c == ' ') format += '_';
+        else if (*c != '(' && *c != ')') format += *c;
+      const std::string name = std::string("Conversion_1M_pairs/") + source.name + "/" + format;
       benchmark::RegisterBenchmark(name.c_str(), [fmt, source](benchmark::State& state) {
         Conversion(state, fmt, source.format);
       })->Unit(benchmark::kMillisecond);

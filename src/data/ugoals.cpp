@@ -82,7 +82,7 @@ bool ReadFrequency(std::string_view field, double& hertz) {
 }
 
 bool ReadValue(std::string_view field, double& value) {
-  return ReadPlainNumber(Trim(field), value);
+  return ReadPlainNumber(Trim(field), value) && std::isfinite(value);
 }
 
 }  // namespace
@@ -108,6 +108,7 @@ bool TGoals::ParseLine(std::string_view Line) {
 
   double from = 0, to = 0, start_value = 0, stop_value = 0;
   if (!ReadFrequency(fields[1], from) || !ReadFrequency(fields[2], to)) return false;
+  if (!std::isfinite(from) || !std::isfinite(to)) return false;
   if (!ReadValue(fields[3], start_value)) return false;
   if (fields.size() == 6) {
     if (!ReadValue(fields[4], stop_value)) return false;

@@ -458,7 +458,8 @@ bool TouchstoneParser::NetworkLine(const std::vector<std::string_view>& w, std::
     return true;
   }
   double f = 0;
-  const bool readable = ReadPlainNumber(w[0], f);
+  // An infinite or undefined frequency is no frequency point.
+  const bool readable = ReadPlainNumber(w[0], f) && std::isfinite(f);
   if (readable && f > FLastFreq) {
     StartPoint(w[0], f);
     AddPairs(w.data() + 1, (n - 1) / 2);
@@ -528,14 +529,14 @@ bool TouchstoneParser::Finish(std::string& error) {
   if (FStream) expected = PairsPerPoint();
   if (expected == 0 || (!FStream && std::size_t(ports) * std::size_t(ports) != expected)) {
     error = "The first frequency point holds " + std::to_string(points.front().PairCount) +
-            " values, which form no square matrix";
+            " value pairs, which form no square matrix";
     return false;
   }
   for (std::size_t i = 0; i < points.size(); ++i)
     if (points[i].PairCount != expected) {
       error = "Frequency point " + std::to_string(i + 1) + " (" +
               std::string(TNetworkParameter(FData, int(i)).Frequency()) + ") holds " +
-              std::to_string(points[i].PairCount) + " values instead of " + std::to_string(expected);
+              std::to_string(points[i].PairCount) + " value pairs instead of " + std::to_string(expected);
       return false;
     }
 

@@ -176,10 +176,9 @@ TEST(FuzzFindingsTest, NanAndInfinityTexts) {
   EXPECT_TRUE(std::isnan(snp.NetworkData.GetSParameter(3, 1, 1).FirstValue));
   EXPECT_TRUE(std::isnan(snp.NetworkData.GetSParameter(3, 1, 1).AsMagnitude(TDataFormat::RI)));
 
-  // An infinite frequency is above every other, so nothing follows it; NaN
-  // never rises above the last frequency and is dropped.
+  // An infinite or NaN frequency is no frequency point: its line is dropped.
   CheckReader(Case("infinite frequency", "1 0.5 0\ninf 0.25 0\n2 0.125 0\n", {true, 2, 1}), snp);
-  EXPECT_EQ(snp.FreqAs(1, fuHz), kInf);
+  EXPECT_EQ(snp.FreqAs(1, fuHz), 2e9);
   CheckReader(Case("NaN frequency", "nan 0.5 0\n1 0.25 0\nNaN 0 0\n", {true, 1, 1}), snp);
   EXPECT_EQ(snp.NetworkData.GetSParameter(0, 1, 1).FirstValue, 0.25);
   CheckReader(Case("NaN noise frequency", "1 0 0 0 0 0 0 0 0\nnan 1 2 3 4\n", {true, 1, 2}), snp);
@@ -276,7 +275,7 @@ TEST(FuzzFindingsTest, GoalLinesFromHostileFiles) {
       {"Ctrl-Z ends the file", "A;1GHz;2GHz;-3;TRUE\n\x1a" "B;1GHz;2GHz;-3;TRUE\n", 1},
       {"300-character value", "A;1GHz;2GHz;" + std::string(300, '1') + ";TRUE\nB;1;2;3;TRUE\n", 1},
       {"10 MB line", std::string(10 << 20, ';') + "\nB;1;2;3;TRUE\n", 1},
-      {"NaN and Inf", "A;nan;inf;-inf;TRUE\nB;1 GHz;2 GHz;NaN;nan;FALSE\n", 2},
+      {"NaN and Inf are refused", "A;nan;inf;-inf;TRUE\nB;1 GHz;2 GHz;NaN;nan;FALSE\nC;1;2;inf;TRUE\n", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,12 +294,7 @@ TEST(FuzzFindingsTest, GoalLinesFromHostileFiles) {
   std::filesystem::remove_all(folder);
 
   TGoals goals;
-  ASSERT_TRUE(goals.ParseLine("A;nan;inf;-inf;TRUE"));
-  const TGoal& g = *goals.GetItems(0);
-  EXPECT_TRUE(std::isnan(g.FromFrequency()));
-  EXPECT_EQ(g.ToFrequency(), kInf);
-  EXPECT_EQ(g.Goal(), -kInf);
-  EXPECT_EQ(g.GetPoints(0).Y, -kInf);
-  ASSERT_TRUE(goals.ParseLine("B;1 GHz;2 GHz;NaN;nan;FALSE"));
-  EXPECT_TRUE(goals.GetItems(1)->Sloped);  // NaN never equals itself
+  for (const char* line : {"A;nan;1;-3;TRUE", "A;1;inf;-3;TRUE", "A;1;2;-inf;TRUE", "B;1 GHz;2 GHz;-3;nan;FALSE"})
+    EXPECT_FALSE(goals.ParseLine(line)) << line;
+  EXPECT_EQ(goals.GetCount(), 0);
 }

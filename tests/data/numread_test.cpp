@@ -51,7 +51,9 @@ TEST(PlainNumberTest, ReadsValueAndSuccess) {
   for (const auto& c : cases) {
     double v = -999;
     EXPECT_EQ(ReadPlainNumber(c.text, v), c.readable) << '"' << c.text << '"';
-    if (c.readable) EXPECT_EQ(v, c.value) << '"' << c.text << '"';
+    if (c.readable) {
+      EXPECT_EQ(v, c.value) << '"' << c.text << '"';
+    }
     EXPECT_EQ(PlainNumberOr0(c.text), c.readable ? c.value : 0.0) << '"' << c.text << '"';
   }
 }

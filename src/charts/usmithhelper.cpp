@@ -32,16 +32,7 @@ void TSmithGraph::Reserve(int Count) {
 
 std::optional<TDoublePoint> TSmithGraph::FrequencySpan() const {
   std::optional<TDoublePoint> span;
-  for (const TSmithDataItem& item : FData) {
-    const double f = item.Frequency;
-    if (!std::isfinite(f)) continue;
-    if (!span) {
-      span = TDoublePoint{f, f};
-    } else {
-      span->X = std::min(span->X, f);
-      span->Y = std::max(span->Y, f);
-    }
-  }
+  for (const TSmithDataItem& item : FData) ExtendSpan(span, item.Frequency);
   return span;
 }
 

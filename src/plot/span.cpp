@@ -3,17 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+void ExtendSpan(std::optional<TDoublePoint>& span, double value) {
+  if (!std::isfinite(value)) return;
+  if (!span) {
+    span = TDoublePoint{value, value};
+  } else {
+    span->X = std::min(span->X, value);
+    span->Y = std::max(span->Y, value);
+  }
+}
+
 std::optional<TDoublePoint> FiniteSpan(std::span<const double> values) {
   std::optional<TDoublePoint> result;
-  for (double v : values) {
-    if (!std::isfinite(v)) continue;
-    if (!result) {
-      result = TDoublePoint{v, v};
-    } else {
-      result->X = std::min(result->X, v);
-      result->Y = std::max(result->Y, v);
-    }
-  }
+  for (double v : values) ExtendSpan(result, v);
   return result;
 }
 

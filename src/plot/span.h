@@ -9,6 +9,8 @@
 
 // (min, max) over the finite values; none when no value is finite.
 std::optional<TDoublePoint> FiniteSpan(std::span<const double> values);
+// Widens `span` to hold `value`; non-finite values are skipped.
+void ExtendSpan(std::optional<TDoublePoint>& span, double value);
 
 // The smallest span holding both; an absent span takes no part.
 std::optional<TDoublePoint> MergeSpans(const std::optional<TDoublePoint>& a,

@@ -13,18 +13,9 @@
 #include "plot/tchart.h"
 #include "plot/tlineseries.h"
 #include "ui/chartview.h"
+#include "ui/qt_wait.h"
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
 
 void Press(QWidget* w, QPointF pos) {
   QMouseEvent event(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), Qt::LeftButton,

@@ -1,4 +1,5 @@
 #include "ui/chartview.h"
+#include "ui/qt_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,6 @@
 #include "ui/chartstyle.h"
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
 
 void Settle() { QCoreApplication::processEvents(); }
 

@@ -123,7 +123,6 @@ bool TGoals::ParseLine(std::string_view Line) {
 bool TGoals::Load(const std::string& FileName) {
   std::string text, error;
   if (!ReadWholeFile(FileName, text, error)) return false;
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   TLines lines;
   lines.Assign(std::move(text));
   for (int i = 0; i < lines.Count(); ++i) ParseLine(lines[i]);

@@ -103,7 +103,8 @@ void TLines::Assign(std::string text) {
   if (auto z = text.find('\x1A'); z != std::string::npos) text.resize(z);
   FText = std::move(text);
   const char* base = FText.data();
-  const char* p = base;
+  // A UTF-8 byte-order mark belongs to no line.
+  const char* p = FText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? base + 3 : base;
   const char* end = base + FText.size();
   auto emit = [&](const char* from, const char* to) {
     FLines.emplace_back(std::size_t(from - base), std::size_t(to - from));
@@ -302,7 +303,6 @@ bool TouchstoneParser::Run(std::string& error) {
     FLineNumber = i + 1;
     std::string_view line = lines[i];
     FLineStart = line.data();
-    if (i == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
     if (!Line(line, error)) return false;
   }
   return Finish(error);

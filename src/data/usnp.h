@@ -103,7 +103,8 @@ class TLines {
     return std::string_view(FText).substr(l.first, l.second);
   }
   void Clear();
-  // Splits `text` at LF, CR LF and lone CR; a Ctrl-Z ends the text.
+  // Splits `text` at LF, CR LF and lone CR; a Ctrl-Z ends the text and a
+  // leading UTF-8 byte-order mark is skipped.
   void Assign(std::string text);
 
  private:

@@ -18,24 +18,7 @@
 
 void TOptions::Clear() { *this = TOptions(); }
 
-int TOptions::FrequencyUnitCode() const {
-  auto is = [&](const char* name) {
-    const std::size_t n = std::strlen(name);
-    if (FrequencyUnit.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-      char c = FrequencyUnit[i];
-      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-      if (c != name[i]) return false;
-    }
-    return true;
-  };
-  if (is("HZ")) return fuHz;
-  if (is("KHZ")) return fuKHz;
-  if (is("MHZ")) return fuMHz;
-  if (is("GHZ")) return fuGHz;
-  if (is("THZ")) return fuTHz;
-  return fuUndefined;
-}
+int TOptions::FrequencyUnitCode() const { return UnitFromString(FrequencyUnit); }
 
 std::string_view TNetworkParameter::Frequency() const {
   const auto& p = FData->FPoints[std::size_t(FIndex)];
@@ -89,50 +72,6 @@ void TNetworkData::Clear() {
   FFrequencyTexts.shrink_to_fit();
   FRowMajor = false;
   Size = 0;
-}
-
-void TLines::Clear() {
-  FText.clear();
-  FText.shrink_to_fit();
-  FLines.clear();
-  FLines.shrink_to_fit();
-}
-
-void TLines::Assign(std::string text) {
-  Clear();
-  if (auto z = text.find('\x1A'); z != std::string::npos) text.resize(z);
-  FText = std::move(text);
-  const char* base = FText.data();
-  // A UTF-8 byte-order mark belongs to no line.
-  const char* p = FText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? base + 3 : base;
-  const char* end = base + FText.size();
-  auto emit = [&](const char* from, const char* to) {
-    FLines.emplace_back(std::size_t(from - base), std::size_t(to - from));
-  };
-  // Room for the lines, judged from how many the start of the text holds.
-  if (!FText.empty()) {
-    const std::size_t sample = std::min<std::size_t>(FText.size(), 1 << 16);
-    const std::size_t perSample = std::size_t(std::count(base, base + sample, '\n')) + 1;
-    const std::size_t expected = perSample * FText.size() / sample;
-    FLines.reserve(expected + expected / 16 + 16);
-  }
-  while (p < end) {
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
-    const char* segmentEnd = nl ? nl : end;
-    bool endedByCrLf = false;
-    // A CR ends a line of its own; CR LF ends one line.
-    while (const char* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(segmentEnd - p)))) {
-      emit(p, cr);
-      p = cr + 1;
-      if (p == segmentEnd) {
-        endedByCrLf = nl != nullptr;
-        break;
-      }
-    }
-    if (!endedByCrLf && (nl || p < segmentEnd)) emit(p, segmentEnd);
-    p = nl ? nl + 1 : end;
-  }
-  if (FLines.capacity() - FLines.size() > FLines.size() / 8) FLines.shrink_to_fit();
 }
 
 // ---- the reader ----------------------------------------------------------
@@ -343,7 +282,8 @@ void TouchstoneParser::OptionLine(const std::vector<std::string_view>& words) {
   TOptions& o = FSNP.Options;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::string up = UpperCaseAscii(fields[i]);
-    if (up == "HZ" || up == "KHZ" || up == "MHZ" || up == "GHZ") o.FrequencyUnit = up;
+    // Terahertz is no option-line unit.
+    if (const int unit = UnitFromString(up); unit >= fuHz && unit <= fuGHz) o.FrequencyUnit = up;
     else if (up == "S" || up == "Y" || up == "Z" || up == "G" || up == "H") o.Parameter = up;
     else if (up == "DB" || up == "MA" || up == "RI") o.Format = up;
     else if (up == "R" && i + 1 < fields.size()) o.Resistance = std::string(fields[++i]);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/datapair.h"
+#include "data/textlines.h"
 
 // The option line's values, as texts.
 struct TOptions {
@@ -92,24 +93,6 @@ struct TNoiseData {
   std::vector<TNoiseItem> FNoiseItems;
   int GetCount() const { return int(FNoiseItems.size()); }
   void Clear() { FNoiseItems.clear(); }
-};
-
-// The file's lines: the text as read, with the position of every line.
-class TLines {
- public:
-  int Count() const { return int(FLines.size()); }
-  std::string_view operator[](int Index) const {
-    const auto& l = FLines[std::size_t(Index)];
-    return std::string_view(FText).substr(l.first, l.second);
-  }
-  void Clear();
-  // Splits `text` at LF, CR LF and lone CR; a Ctrl-Z ends the text and a
-  // leading UTF-8 byte-order mark is skipped.
-  void Assign(std::string text);
-
- private:
-  std::string FText;
-  std::vector<std::pair<std::size_t, std::size_t>> FLines;
 };
 
 // One loaded Touchstone file.

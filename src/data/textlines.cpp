@@ -28,6 +28,14 @@ void TLines::Assign(std::string text) {
     const std::size_t expected = perSample * FText.size() / sample;
     FLines.reserve(expected + expected / 16 + 16);
   }
+  // Most files end their lines with LF alone: then one search a line will do.
+  if (!std::memchr(p, '\r', std::size_t(end - p))) {
+    while (p < end) {
+      const char* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+      emit(p, nl ? nl : end);
+      p = nl ? nl + 1 : end;
+    }
+  }
   while (p < end) {
     const char* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
     const char* segmentEnd = nl ? nl : end;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/parse_text.h"
 #include "data/usnp.h"
 
 namespace {
@@ -15,18 +16,7 @@ namespace {
 using C = std::complex<double>;
 using Matrix = std::vector<std::vector<C>>;
 
-struct Parsed {
-  TSNP snp;
-  bool ok = false;
-};
-
-std::unique_ptr<Parsed> ParseText(const std::string& text) {
-  auto p = std::make_unique<Parsed>();
-  p->snp.Clear();
-  p->snp.Lines.Assign(text);
-  p->ok = p->snp.Parse();
-  return p;
-}
+using crvtest::ParseText;
 
 C S(const TSNP& snp, int point, int receive, int source) {
   const TDataPair& pair = snp.NetworkData.GetSParameter(point, receive, source);

@@ -6,23 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "data/parse_text.h"
 #include "data/usnp.h"
 #include "data/uutils.h"
 
 namespace {
 
-struct Parsed {
-  TSNP snp;
-  bool ok = false;
-};
-
-std::unique_ptr<Parsed> ParseText(const std::string& text) {
-  auto p = std::make_unique<Parsed>();
-  p->snp.Clear();
-  p->snp.Lines.Assign(text);
-  p->ok = p->snp.Parse();
-  return p;
-}
+using crvtest::ParseText;
 
 TEST(ReaderTest, TwoPortFileWithOptionLine) {
   std::string text = "! header\n# GHz S MA R 50\n";

@@ -3,6 +3,35 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+bool IsBreak(char c) { return c == '\n' || c == '\r' || c == '\x1A'; }
+
+// The first LF, CR or Ctrl-Z at or after p, or end: one pass finds all three,
+// sixteen bytes at a time where the processor allows.
+const char* NextBreak(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i eof = _mm_set1_epi8('\x1A');
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                                     _mm_cmpeq_epi8(v, eof));
+    if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(unsigned(mask));
+    p += 16;
+  }
+#endif
+  while (p < end && !IsBreak(*p)) ++p;
+  return p;
+}
+
+}  // namespace
+
 void TLines::Clear() {
   FText.clear();
   FText.shrink_to_fit();
@@ -12,7 +41,6 @@ void TLines::Clear() {
 
 void TLines::Assign(std::string text) {
   Clear();
-  if (auto z = text.find('\x1A'); z != std::string::npos) text.resize(z);
   FText = std::move(text);
   const char* base = FText.data();
   // A UTF-8 byte-order mark belongs to no line.
@@ -28,29 +56,19 @@ void TLines::Assign(std::string text) {
     const std::size_t expected = perSample * FText.size() / sample;
     FLines.reserve(expected + expected / 16 + 16);
   }
-  // Most files end their lines with LF alone: then one search a line will do.
-  if (!std::memchr(p, '\r', std::size_t(end - p))) {
-    while (p < end) {
-      const char* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
-      emit(p, nl ? nl : end);
-      p = nl ? nl + 1 : end;
-    }
-  }
+  // A line ends at LF, CR LF or a lone CR; a last line without an end
+  // counts; a Ctrl-Z ends the text.
   while (p < end) {
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
-    const char* segmentEnd = nl ? nl : end;
-    bool endedByCrLf = false;
-    // A CR ends a line of its own; CR LF ends one line.
-    while (const char* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(segmentEnd - p)))) {
-      emit(p, cr);
-      p = cr + 1;
-      if (p == segmentEnd) {
-        endedByCrLf = nl != nullptr;
-        break;
-      }
+    const char* stop = NextBreak(p, end);
+    if (stop == end || *stop == '\x1A') {
+      if (stop > p) emit(p, stop);
+      end = stop;
+      break;
     }
-    if (!endedByCrLf && (nl || p < segmentEnd)) emit(p, segmentEnd);
-    p = nl ? nl + 1 : end;
+    emit(p, stop);
+    p = stop + 1;
+    if (*stop == '\r' && p < end && *p == '\n') ++p;
   }
+  FText.resize(std::size_t(end - base));
   if (FLines.capacity() - FLines.size() > FLines.size() / 8) FLines.shrink_to_fit();
 }

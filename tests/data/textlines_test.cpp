@@ -34,4 +34,26 @@ TEST(LinesTest, LineEnds) {
   for (const auto& c : cases) EXPECT_EQ(LinesOf(c.text), c.lines) << c.text;
 }
 
+// Lines of every length around the sixteen bytes the splitter looks at
+// together, with every kind of line end.
+TEST(LinesTest, LongLinesWithEveryLineEnd) {
+  const char* ends[] = {"\n", "\r\n", "\r", "\n\r", "\r\r\n"};
+  using V = std::vector<std::string>;
+  for (int length = 0; length <= 40; ++length)
+    for (const char* end : ends) {
+      const std::string line(std::size_t(length), 'x');
+      const std::string text = line + end + "y" + line + end + line;
+      V expected = {line};
+      if (std::string(end) == "\n\r" || std::string(end) == "\r\r\n") expected.push_back("");
+      expected.push_back("y" + line);
+      if (std::string(end) == "\n\r" || std::string(end) == "\r\r\n") expected.push_back("");
+      if (length > 0) expected.push_back(line);
+      EXPECT_EQ(LinesOf(text), expected) << length << " " << int(end[0]);
+      // A Ctrl-Z ends the text where it stands.
+      for (const std::string& before : {line, line + end + line, text})
+        EXPECT_EQ(LinesOf(before + "\x1A" + end + "more"), LinesOf(before)) << length << " " << int(end[0]);
+      EXPECT_EQ(LinesOf(line + "\x1A"), length > 0 ? V{line} : V{});
+    }
+}
+
 }  // namespace

@@ -355,13 +355,18 @@ bool TouchstoneParser::KeywordLine(std::string_view line) {
     return !words.empty() && ReadPlainNumber(words[0], n) && n >= low && n <= high && n == std::floor(n);
   };
 
+  // The layout of the points may not change under points already read.
+  const bool dataBegan = FData.GetCount() > 0;
+  auto late = [&](const char* name) { return Fail(FLineNumber, std::string(name) + " changes after the data began"); };
+
   double n = 0;
   if (keyword == "VERSION") {
     FVersion2 = !words.empty() && ReadPlainNumber(words[0], n) && n >= 2;
   } else if (keyword == "NUMBER OF PORTS") {
     if (wholeNumber(1, 100000, n)) {
+      if (dataBegan && int(n) != FPorts) return late("[Number of Ports]");
       FPorts = int(n);
-      if (FData.GetCount() == 0) FStream = true;
+      if (!dataBegan) FStream = true;
     }
   } else if (keyword == "NUMBER OF FREQUENCIES") {
     if (wholeNumber(0, 1e15, n)) {
@@ -369,11 +374,14 @@ bool TouchstoneParser::KeywordLine(std::string_view line) {
       FDeclaredLine = FLineNumber;
     }
   } else if (keyword == "TWO-PORT DATA ORDER") {
+    if (dataBegan && (value == "12_21") != FOrder12_21) return late("[Two-Port Data Order]");
     FOrder12_21 = value == "12_21";
   } else if (keyword == "MATRIX FORMAT") {
-    FMatrix = value == "UPPER" ? MatrixFormat::Upper
-            : value == "LOWER" ? MatrixFormat::Lower
-                               : MatrixFormat::Full;
+    const MatrixFormat format = value == "UPPER" ? MatrixFormat::Upper
+                              : value == "LOWER" ? MatrixFormat::Lower
+                                                 : MatrixFormat::Full;
+    if (dataBegan && format != FMatrix) return late("[Matrix Format]");
+    FMatrix = format;
   } else if (keyword == "REFERENCE" && FVersion2) {
     // A version 1 file knows no such keyword and ignores it like any other.
     FReferences.clear();

@@ -101,9 +101,27 @@ TEST(FuzzFindingsTest, TouchstoneFindings) {
       // it was being read.
       Case("room reserved after the first point", "! c\n1 0.5 0\n2 0.25 0\n3 0.125 0\n", {true, 3, 1}),
       Case("room reserved in a v2 file", "[Number of Ports] 1\n1\n0.5\n0\n2 0.25 0\n", {true, 2, 1}),
+      // A second [Number of Ports] after the points made their port count
+      // disagree with the points read.
+      Case("port count changed under the data", "[Number of Ports] 2\n1 0 0 0 0 0 0 0 0\n[Number of Ports]1\n",
+           {false, 0, 0}),
+      Case("the input that found it", "! Only comments\n# GHz S DB R 50\n[Number of Ports] 2\n"
+                       "1400 -0.29 -0.22\n1410 -0.29 -0.21\n1420 -0.30 -0\n[Number of Ports]1\n[Nue-",
+           {false, 0, 0}),
+      Case("same port count again", "[Number of Ports] 2\n1 0 0 0 0 0 0 0 0\n[Number of Ports] 2\n", {true, 1, 2}),
+      Case("matrix format changed under the data",
+           "[Number of Ports] 2\n[Matrix Format] Upper\n1 0 0 0 0 0 0\n[Matrix Format] Full\n2 0 0 0 0 0 0 0 0\n",
+           {false, 0, 0}),
+      Case("data order changed under the data",
+           "[Number of Ports] 2\n1 0 0 0 0 0 0 0 0\n[Two-Port Data Order] 12_21\n", {false, 0, 0}),
   };
   TSNP snp;
   for (const auto& c : cases) CheckReader(c, snp);
+  for (const auto& c : cases)
+    if (std::string(c.name) == "matrix format changed under the data") {
+      CheckReader(c, snp);
+      EXPECT_EQ(snp.LastError(), "Line 4: [Matrix Format] changes after the data began");
+    }
 
   snp.Clear();
   snp.Lines.Assign("[Number of Ports] 1\n1 \"0.5\"\n-0.25\n");

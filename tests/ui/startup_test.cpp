@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "data/ugoals.h"
-#include "settings/inifile.h"
 #include "ui/window_fixture.h"
 
 namespace crvtest {
@@ -34,21 +33,22 @@ struct Unreadable {
   const char* reason;
 };
 
-std::vector<Unreadable> UnreadableFiles(std::uintmax_t bound) {
+// `large`: far more than such a file sensibly holds.
+std::vector<Unreadable> UnreadableFiles(std::uintmax_t large) {
   return {
       {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "is not a regular file"},
       {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is not a regular file"},
       {"too large",
-       [bound](const fs::path& p) {
+       [large](const fs::path& p) {
          WriteBytes(p, "[main]\nkeepCharts=1\n");
-         fs::resize_file(p, bound + 1);  // sparse: costs no disk
+         fs::resize_file(p, large);  // sparse: costs no disk
        },
        "is too large"},
   };
 }
 
 TEST_F(StartupTest, ARefusedSettingsFileLeavesTheDefaultsAndIsNotReplaced) {
-  for (const Unreadable& c : UnreadableFiles(IniFile::MaxFileSize)) {
+  for (const Unreadable& c : UnreadableFiles(64u << 20)) {
     SCOPED_TRACE(c.what);
     fs::remove_all(SettingsFile().parent_path());
     fs::create_directories(SettingsFile().parent_path());
@@ -69,7 +69,7 @@ TEST_F(StartupTest, ARefusedSettingsFileLeavesTheDefaultsAndIsNotReplaced) {
 }
 
 TEST_F(StartupTest, ARefusedDefaultGoalFileLeavesNoGoalsAndSaysWhy) {
-  for (const Unreadable& c : UnreadableFiles(TGoals::MaxDefaultFileSize)) {
+  for (const Unreadable& c : UnreadableFiles(8u << 20)) {
     SCOPED_TRACE(c.what);
     fs::remove_all(DefaultGoalFile().parent_path());
     fs::create_directories(DefaultGoalFile().parent_path());

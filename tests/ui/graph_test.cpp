@@ -197,7 +197,8 @@ TEST_F(GraphTest, ShowPointsFromThePopupTicksTheBoxAndShowsMarkers) {
   EXPECT_TRUE(box->isChecked());
   for (std::size_t i = 0; i < window->GraphChart().SeriesCount(); ++i)
     EXPECT_TRUE(window->GraphChart().Series(i).Pointer().Visible) << i;
-  // The popup shows the box's state each time it opens.
+  // The popup shows the box's state each time it opens: a stale check mark
+  // left on the item is corrected before the user chooses it.
   SetTicked(*window, "cbShowPoints", false);
   item->setChecked(true);
   ASSERT_TRUE(ChoosePopupItem(window->GraphView(), window->GraphPopup(), "miShowPoints"));

@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include "charts/uchartinfo.h"
+#include "charts/usmithhelper.h"
 #include "data/usnp.h"
 #include "data/uutils.h"
 #include "ui/dialogs.h"
@@ -107,6 +108,8 @@ bool TfmMain::OpenFile(const QString& FileName) {
 
   if (!keepCharts) ClearSmithChart();
   if (ui->cbSmithSnn->isChecked()) AddSmithChart(ui->cbSmithIndex->currentIndex());
+  // The Smith view fits the new file as the graph does.
+  FSmithHelper->AutoFit();
 
   const TDoublePoint range = GetThresholdRange();
   MinThreshold = range.X;
@@ -114,6 +117,10 @@ bool TfmMain::OpenFile(const QString& FileName) {
   SetThreshold(MinThreshold, MaxThreshold);
   busy.Restore();
   SetStatus(QStringLiteral("Loaded ") + FileName);
+  if (const QString note = ReferenceResistanceNote(); !note.isEmpty()) {
+    SetStatus(StatusText() + note);
+    Say(StatusText());
+  }
   return true;
 }
 

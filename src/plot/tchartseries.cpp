@@ -105,14 +105,14 @@ void TChartSeries::SetMarks(const TChartMarks& marks) {
 void TChartSeries::Reserve(std::size_t count) {
   FX.reserve(count);
   FY.reserve(count);
-  FLabels.reserve(count);
+  if (!FLabeler) FLabels.reserve(count);
   FColors.reserve(count);
 }
 
 std::size_t TChartSeries::AddXY(double x, double y, std::string label, TColor color) {
   FX.push_back(x);
   FY.push_back(y);
-  FLabels.push_back(std::move(label));
+  if (!FLabeler) FLabels.push_back(std::move(label));
   FColors.push_back(color);
   DataChanged();
   return FX.size() - 1;
@@ -145,8 +145,34 @@ void TChartSeries::SetYValue(std::size_t index, double y) {
   DataChanged();
 }
 
+std::string TChartSeries::GetLabel(std::size_t index) const {
+  CheckIndex(index);
+  return FLabeler ? FLabeler(index, FX[index], FY[index]) : FLabels[index];
+}
+
+void TChartSeries::StoreLabels() {
+  std::vector<std::string> labels;
+  labels.reserve(FX.size());
+  for (std::size_t i = 0; i < FX.size(); ++i) labels.push_back(FLabeler(i, FX[i], FY[i]));
+  FLabeler = nullptr;
+  FLabels = std::move(labels);
+}
+
+void TChartSeries::SetLabeler(TPointLabeler labeler) {
+  if (!labeler && !FLabeler) return;
+  if (labeler) {
+    FLabels.clear();
+    FLabels.shrink_to_fit();
+    FLabeler = std::move(labeler);
+  } else {
+    StoreLabels();
+  }
+  Changed(ChartChange::SeriesData);
+}
+
 void TChartSeries::SetLabel(std::size_t index, std::string label) {
   CheckIndex(index);
+  if (FLabeler) StoreLabels();
   if (FLabels[index] == label) return;
   FLabels[index] = std::move(label);
   Changed(ChartChange::SeriesData);
@@ -217,7 +243,7 @@ std::string TChartSeries::MarkText(std::size_t index) const {
   CheckIndex(index);
   switch (FMarks.Style) {
     case MarksStyle::Label:
-      return FLabels[index];
+      return GetLabel(index);
     case MarksStyle::Value:
       return NumberText(FY[index]);
     case MarksStyle::XValue:

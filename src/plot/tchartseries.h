@@ -2,6 +2,7 @@
 
 #include <any>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@
 class TChart;
 
 enum class SeriesKind { Line, Polar };
+
+// Makes the label of point `index` from its stored x and y. Series of
+// millions of points (the statistics reports) keep no text per point: their
+// labels are written only when something shows one.
+using TPointLabeler = std::function<std::string(std::size_t index, double x, double y)>;
 
 // A series of a chart: its look, an opaque tag for the code that made it, and
 // its points (x, y, label, colour) stored contiguously. An index outside
@@ -78,10 +84,13 @@ class TChartSeries {
 
   double GetXValue(std::size_t index) const { return FX.at(index); }
   double GetYValue(std::size_t index) const { return FY.at(index); }
-  const std::string& GetLabel(std::size_t index) const { return FLabels.at(index); }
+  // The stored label, or the labeler's text for the point as it stands now.
+  std::string GetLabel(std::size_t index) const;
   TColor GetColor(std::size_t index) const { return FColors.at(index); }
   void SetXValue(std::size_t index, double x);
   void SetYValue(std::size_t index, double y);
+  // On a series with a labeler, every label is first stored as it reads
+  // now and the labeler is dropped.
   void SetLabel(std::size_t index, std::string label);
   void SetColor(std::size_t index, TColor color);
   // The colour a point is drawn in.
@@ -89,8 +98,13 @@ class TChartSeries {
 
   const std::vector<double>& XValues() const { return FX; }
   const std::vector<double>& YValues() const { return FY; }
-  const std::vector<std::string>& Labels() const { return FLabels; }
   const std::vector<TColor>& Colors() const { return FColors; }
+
+  // While a labeler is set, labels are made by it and none is stored: the
+  // label given to AddXY is dropped. Removing the labeler (an empty one)
+  // stores every label as it reads at that moment.
+  bool HasLabeler() const { return bool(FLabeler); }
+  void SetLabeler(TPointLabeler labeler);
 
   // (lowest, highest) of the stored x and of the stored y, each over its
   // finite values only; none when there is no finite value.
@@ -124,6 +138,7 @@ class TChartSeries {
   void StyleChanged() { Changed(ChartChange::SeriesStyle); }
   void CheckIndex(std::size_t index) const;
   void Summarize() const;
+  void StoreLabels();
 
   SeriesId FId;
   TChart* FOwner = nullptr;
@@ -140,8 +155,9 @@ class TChartSeries {
 
   std::vector<double> FX;
   std::vector<double> FY;
-  std::vector<std::string> FLabels;
+  std::vector<std::string> FLabels;  // empty while FLabeler is set
   std::vector<TColor> FColors;
+  TPointLabeler FLabeler;
 
   int FUpdateDepth = 0;
   bool FPendingData = false;

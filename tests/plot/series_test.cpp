@@ -5,6 +5,7 @@
 #include <memory>
 #include <numbers>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "plot/tchart.h"
@@ -49,6 +50,39 @@ TEST(SeriesTest, IndexOutsideThePointsIsAListIndexError) {
   EXPECT_THROW(s.SetYValue(1, 0), std::out_of_range);
   EXPECT_THROW(s.SetLabel(1, "x"), std::out_of_range);
   EXPECT_THROW(s.MarkText(1), std::out_of_range);
+}
+
+TEST(SeriesTest, LabelerWritesLabelsFromThePointAsItStands) {
+  TLineSeries s;
+  s.SetLabeler([](std::size_t i, double x, double y) {
+    return std::to_string(i) + ":" + std::to_string(int(x)) + "," + std::to_string(int(y));
+  });
+  EXPECT_TRUE(s.HasLabeler());
+  s.AddXY(1, 2, "dropped");
+  s.AddXY(3, 4);
+  EXPECT_EQ(s.GetLabel(0), "0:1,2");
+  EXPECT_EQ(s.MarkText(1), "1:3,4");
+  s.SetYValue(1, 9);
+  EXPECT_EQ(s.GetLabel(1), "1:3,9");
+  EXPECT_THROW(s.GetLabel(2), std::out_of_range);
+
+  // Setting one label keeps the others as they read.
+  s.SetLabel(0, "own");
+  EXPECT_FALSE(s.HasLabeler());
+  EXPECT_EQ(s.GetLabel(0), "own");
+  EXPECT_EQ(s.GetLabel(1), "1:3,9");
+  s.SetYValue(1, 5);
+  EXPECT_EQ(s.GetLabel(1), "1:3,9");
+  s.AddXY(6, 7, "stored");
+  EXPECT_EQ(s.GetLabel(2), "stored");
+
+  // Dropping the labeler stores what it wrote.
+  TLineSeries t;
+  t.SetLabeler([](std::size_t, double x, double) { return std::to_string(int(x)); });
+  t.AddXY(8, 0);
+  t.SetLabeler(nullptr);
+  t.SetXValue(0, 1);
+  EXPECT_EQ(t.GetLabel(0), "8");
 }
 
 TEST(SeriesTest, SeriesColourStandsInForUncolouredPoints) {

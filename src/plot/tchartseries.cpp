@@ -5,9 +5,9 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
-#include "plot/span.h"
 #include "plot/tchart.h"
 
 namespace {
@@ -118,6 +118,16 @@ std::size_t TChartSeries::AddXY(double x, double y, std::string label, TColor co
   return FX.size() - 1;
 }
 
+void TChartSeries::AddPoints(std::span<const double> xs, std::span<const double> ys) {
+  const std::size_t count = std::min(xs.size(), ys.size());
+  if (count == 0) return;
+  FX.insert(FX.end(), xs.begin(), xs.begin() + std::ptrdiff_t(count));
+  FY.insert(FY.end(), ys.begin(), ys.begin() + std::ptrdiff_t(count));
+  if (!FLabeler) FLabels.resize(FLabels.size() + count);
+  FColors.resize(FColors.size() + count, clTAColor);
+  DataChanged();
+}
+
 void TChartSeries::Clear() {
   if (FX.empty()) return;
   FX.clear();
@@ -185,36 +195,59 @@ void TChartSeries::SetColor(std::size_t index, TColor color) {
   Changed(ChartChange::SeriesData);
 }
 
+namespace {
+
+// Lowest and highest of the values fed to it; empty until one is.
+struct Extremes {
+  double Low = std::numeric_limits<double>::infinity();
+  double High = -std::numeric_limits<double>::infinity();
+  std::size_t Count = 0;
+  void Take(double v) {
+    Low = v < Low ? v : Low;
+    High = v > High ? v : High;
+    ++Count;
+  }
+  std::optional<TDoublePoint> Span() const {
+    if (Count == 0) return std::nullopt;
+    return TDoublePoint{Low, High};
+  }
+};
+
+}  // namespace
+
 void TChartSeries::Summarize() const {
   if (FSummary.Valid) return;
   Summary s;
-  s.XSpan = FiniteSpan(FX);
-  s.YSpan = FiniteSpan(FY);
   const std::size_t count = FX.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!std::isfinite(FX[i]) || (i > 0 && !(FX[i - 1] <= FX[i]))) {
-      s.XAscending = false;
-      break;
-    }
-  }
+  // One pass over the points: large series are summarized on every change.
+  Extremes x, y, boundsX, boundsY;
+  double previous = -std::numeric_limits<double>::infinity();
   const bool cartesian = Kind() == SeriesKind::Line;
-  double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-  bool any = false;
   for (std::size_t i = 0; i < count; ++i) {
-    const TDoublePoint p = cartesian ? TDoublePoint{FX[i], FY[i]} : GraphPoint(i);
-    if (!std::isfinite(p.X) || !std::isfinite(p.Y)) continue;
-    if (!any) {
-      xMin = xMax = p.X;
-      yMin = yMax = p.Y;
-      any = true;
+    const double px = FX[i];
+    const double py = FY[i];
+    const bool finiteX = std::isfinite(px);
+    const bool finiteY = std::isfinite(py);
+    if (finiteX) x.Take(px);
+    if (finiteY) y.Take(py);
+    s.XAscending = s.XAscending && finiteX && previous <= px;
+    previous = px;
+    if (cartesian) {
+      if (finiteX && finiteY) {
+        boundsX.Take(px);
+        boundsY.Take(py);
+      }
     } else {
-      xMin = std::min(xMin, p.X);
-      xMax = std::max(xMax, p.X);
-      yMin = std::min(yMin, p.Y);
-      yMax = std::max(yMax, p.Y);
+      const TDoublePoint p = GraphPoint(i);
+      if (std::isfinite(p.X) && std::isfinite(p.Y)) {
+        boundsX.Take(p.X);
+        boundsY.Take(p.Y);
+      }
     }
   }
-  if (any) s.Bounds = ViewRectangle{xMin, xMax, yMin, yMax};
+  s.XSpan = x.Span();
+  s.YSpan = y.Span();
+  if (boundsX.Count > 0) s.Bounds = ViewRectangle{boundsX.Low, boundsX.High, boundsY.Low, boundsY.High};
   s.Valid = true;
   FSummary = s;
 }

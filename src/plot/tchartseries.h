@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ class TChartSeries {
   void Reserve(std::size_t count);
   // Appends a point and returns its index.
   std::size_t AddXY(double x, double y, std::string label = {}, TColor color = clTAColor);
+  // Appends the points (xs[i], ys[i]) in order, each with an empty label and
+  // the series colour; the shorter of the two decides how many.
+  void AddPoints(std::span<const double> xs, std::span<const double> ys);
   // Removes every point.
   void Clear();
 

@@ -52,6 +52,23 @@ TEST(SeriesTest, IndexOutsideThePointsIsAListIndexError) {
   EXPECT_THROW(s.MarkText(1), std::out_of_range);
 }
 
+TEST(SeriesTest, AddPointsAppendsInOrderWithoutLabelsOrColours) {
+  TLineSeries s;
+  s.AddXY(0, 5, "first", clRed);
+  const std::vector<double> xs = {1, 2, 3};
+  const std::vector<double> ys = {-1, NaN};
+  s.AddPoints(xs, ys);  // the shorter decides
+  ASSERT_EQ(s.Count(), 3u);
+  EXPECT_EQ(s.XValues(), (std::vector<double>{0, 1, 2}));
+  EXPECT_EQ(s.GetYValue(1), -1);
+  EXPECT_TRUE(std::isnan(s.GetYValue(2)));
+  EXPECT_EQ(s.GetLabel(0), "first");
+  EXPECT_EQ(s.GetLabel(2), "");
+  EXPECT_EQ(s.GetColor(0), clRed);
+  EXPECT_EQ(s.GetColor(2), clTAColor);
+  EXPECT_EQ(s.YSpan(), (TDoublePoint{-1, 5}));
+}
+
 TEST(SeriesTest, LabelerWritesLabelsFromThePointAsItStands) {
   TLineSeries s;
   s.SetLabeler([](std::size_t i, double x, double y) {

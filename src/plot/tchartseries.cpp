@@ -106,14 +106,17 @@ void TChartSeries::Reserve(std::size_t count) {
   FX.reserve(count);
   FY.reserve(count);
   if (!FLabeler) FLabels.reserve(count);
-  FColors.reserve(count);
+  if (!FColors.empty()) FColors.reserve(count);
 }
 
 std::size_t TChartSeries::AddXY(double x, double y, std::string label, TColor color) {
   FX.push_back(x);
   FY.push_back(y);
   if (!FLabeler) FLabels.push_back(std::move(label));
-  FColors.push_back(color);
+  if (color != clTAColor || !FColors.empty()) {
+    FColors.resize(FX.size() - 1, clTAColor);
+    FColors.push_back(color);
+  }
   DataChanged();
   return FX.size() - 1;
 }
@@ -124,7 +127,7 @@ void TChartSeries::AddPoints(std::span<const double> xs, std::span<const double>
   FX.insert(FX.end(), xs.begin(), xs.begin() + std::ptrdiff_t(count));
   FY.insert(FY.end(), ys.begin(), ys.begin() + std::ptrdiff_t(count));
   if (!FLabeler) FLabels.resize(FLabels.size() + count);
-  FColors.resize(FColors.size() + count, clTAColor);
+  if (!FColors.empty()) FColors.resize(FX.size(), clTAColor);
   DataChanged();
 }
 
@@ -153,6 +156,11 @@ void TChartSeries::SetYValue(std::size_t index, double y) {
   if (SameValue(FY[index], y)) return;
   FY[index] = y;
   DataChanged();
+}
+
+TColor TChartSeries::GetColor(std::size_t index) const {
+  CheckIndex(index);
+  return FColors.empty() ? clTAColor : FColors[index];
 }
 
 std::string TChartSeries::GetLabel(std::size_t index) const {
@@ -190,7 +198,8 @@ void TChartSeries::SetLabel(std::size_t index, std::string label) {
 
 void TChartSeries::SetColor(std::size_t index, TColor color) {
   CheckIndex(index);
-  if (FColors[index] == color) return;
+  if (GetColor(index) == color) return;
+  if (FColors.empty()) FColors.assign(FX.size(), clTAColor);
   FColors[index] = color;
   Changed(ChartChange::SeriesData);
 }
@@ -219,10 +228,38 @@ void TChartSeries::Summarize() const {
   if (FSummary.Valid) return;
   Summary s;
   const std::size_t count = FX.size();
-  // One pass over the points: large series are summarized on every change.
+  const bool cartesian = Kind() == SeriesKind::Line;
+  // Large series are summarized after every change, so the common case of
+  // a line series whose coordinates are all finite gets one branch-free pass.
+  if (cartesian && count > 0) {
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    double xLow = Inf, xHigh = -Inf, yLow = Inf, yHigh = -Inf;
+    double previous = -Inf;
+    bool finite = true;
+    bool ascending = true;
+    for (std::size_t i = 0; i < count; ++i) {
+      const double x = FX[i];
+      const double y = FY[i];
+      finite = finite & std::isfinite(x) & std::isfinite(y);
+      ascending = ascending & (previous <= x);
+      previous = x;
+      xLow = x < xLow ? x : xLow;
+      xHigh = x > xHigh ? x : xHigh;
+      yLow = y < yLow ? y : yLow;
+      yHigh = y > yHigh ? y : yHigh;
+    }
+    if (finite) {
+      s.XSpan = TDoublePoint{xLow, xHigh};
+      s.YSpan = TDoublePoint{yLow, yHigh};
+      s.XAscending = ascending;
+      s.Bounds = ViewRectangle{xLow, xHigh, yLow, yHigh};
+      s.Valid = true;
+      FSummary = s;
+      return;
+    }
+  }
   Extremes x, y, boundsX, boundsY;
   double previous = -std::numeric_limits<double>::infinity();
-  const bool cartesian = Kind() == SeriesKind::Line;
   for (std::size_t i = 0; i < count; ++i) {
     const double px = FX[i];
     const double py = FY[i];

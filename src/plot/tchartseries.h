@@ -90,7 +90,7 @@ class TChartSeries {
   double GetYValue(std::size_t index) const { return FY.at(index); }
   // The stored label, or the labeler's text for the point as it stands now.
   std::string GetLabel(std::size_t index) const;
-  TColor GetColor(std::size_t index) const { return FColors.at(index); }
+  TColor GetColor(std::size_t index) const;
   void SetXValue(std::size_t index, double x);
   void SetYValue(std::size_t index, double y);
   // On a series with a labeler, every label is first stored as it reads
@@ -102,6 +102,8 @@ class TChartSeries {
 
   const std::vector<double>& XValues() const { return FX; }
   const std::vector<double>& YValues() const { return FY; }
+  // One colour per point, or none at all while no point has a colour of its
+  // own (every point is then drawn in the series colour).
   const std::vector<TColor>& Colors() const { return FColors; }
 
   // While a labeler is set, labels are made by it and none is stored: the
@@ -160,7 +162,7 @@ class TChartSeries {
   std::vector<double> FX;
   std::vector<double> FY;
   std::vector<std::string> FLabels;  // empty while FLabeler is set
-  std::vector<TColor> FColors;
+  std::vector<TColor> FColors;  // empty while every point is clTAColor
   TPointLabeler FLabeler;
 
   int FUpdateDepth = 0;

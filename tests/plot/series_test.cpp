@@ -69,6 +69,27 @@ TEST(SeriesTest, AddPointsAppendsInOrderWithoutLabelsOrColours) {
   EXPECT_EQ(s.YSpan(), (TDoublePoint{-1, 5}));
 }
 
+TEST(SeriesTest, ColoursAreKeptOnlyOnceAPointHasItsOwn) {
+  TLineSeries s;
+  s.AddXY(0, 0);
+  s.AddPoints(std::vector<double>{1, 2}, std::vector<double>{1, 2});
+  EXPECT_TRUE(s.Colors().empty());
+  EXPECT_EQ(s.GetColor(2), clTAColor);
+  EXPECT_THROW(s.GetColor(3), std::out_of_range);
+  s.SetColor(1, clTAColor);  // no change
+  EXPECT_TRUE(s.Colors().empty());
+  s.SetColor(1, clRed);
+  EXPECT_EQ(s.Colors(), (std::vector<TColor>{clTAColor, clRed, clTAColor}));
+  s.AddXY(3, 3);
+  s.AddXY(4, 4, "", clBlue);
+  EXPECT_EQ(s.Colors(), (std::vector<TColor>{clTAColor, clRed, clTAColor, clTAColor, clBlue}));
+
+  TLineSeries t;
+  t.AddXY(0, 0);
+  t.AddXY(1, 1, "", clGreen);
+  EXPECT_EQ(t.Colors(), (std::vector<TColor>{clTAColor, clGreen}));
+}
+
 TEST(SeriesTest, LabelerWritesLabelsFromThePointAsItStands) {
   TLineSeries s;
   s.SetLabeler([](std::size_t i, double x, double y) {

@@ -4,7 +4,8 @@
 // measured up to the report and goal series standing in the chart model; and
 // the yield report of the same 20 traces against 5 active goals.
 //
-// Targets on the reference machine: Select graphs <= 300 ms, yield <= 50 ms.
+// Targets on the reference machine: Select graphs <= 300 ms, yield <= 50 ms
+// (wall time; the CPU column is the time of all threads together).
 
 #include <benchmark/benchmark.h>
 
@@ -86,7 +87,7 @@ void BM_SelectGraphsAllReports(benchmark::State& state) {
   state.counters["grid"] = double(grid);
   state.counters["points"] = double(points);
 }
-BENCHMARK(BM_SelectGraphsAllReports)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SelectGraphsAllReports)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The parts of it: the copies and the grid, then the table of statistics.
 void BM_CopyAndGrid(benchmark::State& state) {
@@ -101,7 +102,7 @@ void BM_CopyAndGrid(benchmark::State& state) {
     benchmark::DoNotOptimize(stat.Frequencies().data());
   }
 }
-BENCHMARK(BM_CopyAndGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyAndGrid)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_StatisticTable(benchmark::State& state) {
   const Graph& graph = LargeGraph();
@@ -115,7 +116,7 @@ void BM_StatisticTable(benchmark::State& state) {
     benchmark::DoNotOptimize(table.Size());
   }
 }
-BENCHMARK(BM_StatisticTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StatisticTable)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_YieldFiveGoals(benchmark::State& state) {
   const Graph& graph = LargeGraph();
@@ -124,7 +125,7 @@ void BM_YieldFiveGoals(benchmark::State& state) {
     benchmark::DoNotOptimize(report.Message.size());
   }
 }
-BENCHMARK(BM_YieldFiveGoals)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_YieldFiveGoals)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

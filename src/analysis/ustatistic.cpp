@@ -33,35 +33,54 @@ bool StrictlyAscendingValues(std::span<const double> values) {
   return true;
 }
 
-// One copy's frequencies, ascending; among equal values the first stays first.
-std::vector<double> AscendingFrequencies(const TStatisticData& data) {
-  std::vector<double> f;
-  f.reserve(data.Records().size());
-  for (const TStatisticDataRec& r : data.Records()) f.push_back(r.Frequency);
-  if (!StrictlyAscendingValues(f)) std::stable_sort(f.begin(), f.end());
-  return f;
+// Ascending runs laid end to end in one buffer: run r is
+// [Bounds[r], Bounds[r + 1]).
+struct Runs {
+  std::vector<double> Values;
+  std::vector<std::size_t> Bounds{0};
+};
+
+// The frequencies of copies 1 .. n-1, each copy's run sorted on its own (a
+// stable sort, so that among equal values the first stays first).
+Runs FrequencyRuns(std::span<const std::unique_ptr<TStatisticData>> copies) {
+  Runs runs;
+  std::size_t total = 0;
+  for (const auto& data : copies) total += data->Records().size();
+  runs.Values.reserve(total);
+  for (const auto& data : copies) {
+    const auto first = runs.Values.end() - runs.Values.begin();
+    for (const TStatisticDataRec& r : data->Records()) runs.Values.push_back(r.Frequency);
+    const auto run = std::span<double>(runs.Values).subspan(std::size_t(first));
+    if (!StrictlyAscendingValues(run)) std::stable_sort(run.begin(), run.end());
+    runs.Bounds.push_back(runs.Values.size());
+  }
+  return runs;
 }
 
-// Merges ascending runs pairwise, neighbours first, so that among equal values
-// those of an earlier run stay in front. The merges of one round are
+// Merges neighbouring runs pairwise until one is left, so that among equal
+// values those of an earlier run stay in front. The merges of one round are
 // independent and run side by side.
-std::vector<double> MergeRuns(std::vector<std::vector<double>> runs) {
-  if (runs.empty()) return {};
-  while (runs.size() > 1) {
-    std::vector<std::vector<double>> merged((runs.size() + 1) / 2);
-    std::size_t values = 0;
-    for (const auto& run : runs) values += run.size();
-    const std::size_t pairs = runs.size() / 2;
-    RunParts(pairs, values >= ValuesPerPart ? HardwareThreads() : 1, [&](std::size_t p) {
-      const std::vector<double>& a = runs[2 * p];
-      const std::vector<double>& b = runs[2 * p + 1];
-      merged[p].resize(a.size() + b.size());
-      std::merge(a.begin(), a.end(), b.begin(), b.end(), merged[p].begin());
+std::vector<double> MergeRuns(Runs runs) {
+  std::vector<double> other(runs.Values.size());
+  while (runs.Bounds.size() > 2) {
+    const std::vector<std::size_t>& b = runs.Bounds;
+    const std::size_t count = b.size() - 1;
+    const std::size_t pairs = count / 2;
+    const double* from = runs.Values.data();
+    double* to = other.data();
+    RunParts(pairs, runs.Values.size() >= ValuesPerPart ? HardwareThreads() : 1, [&](std::size_t p) {
+      const std::size_t first = b[2 * p], middle = b[2 * p + 1], last = b[2 * p + 2];
+      std::merge(from + first, from + middle, from + middle, from + last, to + first);
     });
-    if (runs.size() % 2 == 1) merged.back() = std::move(runs.back());
-    runs = std::move(merged);
+    if (count % 2 == 1) std::copy(from + b[count - 1], from + b[count], to + b[count - 1]);
+    std::vector<std::size_t> bounds;
+    bounds.reserve(pairs + 2);
+    for (std::size_t r = 0; r < count; r += 2) bounds.push_back(b[r]);
+    bounds.push_back(b[count]);
+    runs.Bounds = std::move(bounds);
+    std::swap(runs.Values, other);
   }
-  return std::move(runs.front());
+  return std::move(runs.Values);
 }
 
 constexpr TColor ReportPurple = 0x800080;
@@ -197,10 +216,7 @@ void TStatHelper::CollectFrequencies() {
   // The others: sorted and merged in list order, each value once, those
   // already in trace 0 left out; then one merge with trace 0. Values are
   // compared exactly, so 0 and -0 are one value and the earlier one stays.
-  std::vector<std::vector<double>> runs;
-  runs.reserve(FSource.size() - 1);
-  for (std::size_t k = 1; k < FSource.size(); ++k) runs.push_back(AscendingFrequencies(*FSource[k]));
-  std::vector<double> others = MergeRuns(std::move(runs));
+  std::vector<double> others = MergeRuns(FrequencyRuns(std::span(FSource).subspan(1)));
   others.erase(std::unique(others.begin(), others.end(), [](double a, double b) { return a == b; }),
                others.end());
   std::vector<double> grid;
@@ -309,6 +325,10 @@ TStatisticTable TStatHelper::Table(double FromFreq, double ToFreq, bool WithDevi
   std::vector<TStatisticTable> pieces = Pieces(FromFreq, ToFreq, WithDeviation);
   if (pieces.size() == 1) return std::move(pieces.front());
   TStatisticTable table;
+  std::size_t rows = 0;
+  for (const TStatisticTable& piece : pieces) rows += piece.Size();
+  for (auto* column : {&table.Frequency, &table.Min, &table.Max, &table.Average}) column->reserve(rows);
+  if (WithDeviation) table.Deviation.reserve(rows);
   auto append = [](std::vector<double>& to, const std::vector<double>& from) {
     to.insert(to.end(), from.begin(), from.end());
   };

@@ -127,6 +127,10 @@ struct TStatisticTable {
 // Values that are not finite numbers take no part in a statistic: at each
 // frequency the minimum, maximum, average and deviation are taken over the
 // copies whose value there is finite, and n counts those.
+//
+// Large selections are computed on several threads inside a call; every call
+// returns with its work done, and the chart (with its listener) is touched on
+// the calling thread only.
 class TStatHelper {
  public:
   TStatHelper(TChart& AChart, TGoals& AGoals);

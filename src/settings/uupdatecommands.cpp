@@ -94,7 +94,9 @@ bool TUpdateCommands::TestUpdate() {
   try {
     net.NetFiles();
     net.SetBaseDoc(QString::fromStdString(GetDocumentsDir()));
-    if (!QFileInfo(net.BaseDoc()).isDir() && !QDir().mkdir(net.BaseDoc()))
+    // Looking the data folder up creates nothing; the update is the command
+    // that writes there, so it makes the folder (and a missing Documents).
+    if (!QFileInfo(net.BaseDoc()).isDir() && !QDir().mkpath(net.BaseDoc()))
       FWindow.Say(QStringLiteral("Could not create folder ") + net.BaseDoc());
     // Folders first, so that files can land in new folders.
     if (!net.TestFolders()) net.UpdateFolders();

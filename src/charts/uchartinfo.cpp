@@ -59,7 +59,8 @@ void TChartHelper::Rescale(double Coefficient, const std::string& UnitName) {
     for (std::size_t j = 0; j < series.Count(); ++j) {
       const double x = series.GetXValue(j) * Coefficient;
       series.SetXValue(j, x);
-      const PointLabelParts parts = SplitPointLabel(series.GetLabel(j));
+      const std::string label = series.GetLabel(j);
+      const PointLabelParts parts = SplitPointLabel(label);
       series.SetLabel(j, GraphPointLabel(x, UnitName, series.GetYValue(j), parts.Rest));
     }
     series.EndUpdate();

@@ -76,8 +76,12 @@ TLineSeries& DrawArc(TChart& Chart, double R, double CX, double CY, double Base,
   return Chart.AddSeries(NewArc(R, CX, CY, Base, Color, Legend));
 }
 
+bool IsUsableSmithBase(double ABase) { return std::isfinite(ABase) && ABase > 0.0; }
+
+double SmithBase(double ABase) { return IsUsableSmithBase(ABase) ? ABase : SmithDefaultBase; }
+
 void DrawSmithChart(TChart& Chart, double ABase, char DecimalSeparator) {
-  const double b = std::isfinite(ABase) && ABase > 0.0 ? ABase : SmithDefaultBase;
+  const double b = SmithBase(ABase);
   auto axis = std::make_unique<TLineSeries>();
   axis->SetShowInLegend(false);
   axis->AddXY(-b, 0.0, std::string(), clTAColor);

@@ -13,6 +13,12 @@ inline constexpr int SmithGridSeriesCount = 29;
 inline constexpr double SmithDefaultBase = 50.0;
 inline constexpr double SmithGridValues[] = {5.0, 4.0, 3.0, 2.0, 1.0, 0.8, 0.6, 0.4, 0.2};
 
+// A base resistance the grid and the traces can be drawn for: a positive
+// finite number.
+bool IsUsableSmithBase(double ABase);
+// ABase when usable, else SmithDefaultBase.
+double SmithBase(double ABase);
+
 // Whether (X, Y) lies within distance R of the origin, with no tolerance.
 bool PointInCircle(double X, double Y, double R);
 

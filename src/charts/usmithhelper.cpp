@@ -94,6 +94,14 @@ TDoublePoint TSmithHelper::Normalize(double A, double B) {
   return {(B * (-B) + (1 + A) * (1 - A)) / d, ((1 - A) * B - (1 + A) * (-B)) / d};
 }
 
+double TSmithHelper::ReferenceResistance(const TSNP& SNP) {
+  return SmithBase(PlainNumberOr0(SNP.Options.Resistance));
+}
+
+bool TSmithHelper::HasUsableReference(const TSNP& SNP) {
+  return IsUsableSmithBase(PlainNumberOr0(SNP.Options.Resistance));
+}
+
 int TSmithHelper::Add(const TSNP& SNP, int Index, const std::string& Title) {
   const TNetworkData& data = SNP.NetworkData;
   const int count = data.GetCount();
@@ -103,7 +111,7 @@ int TSmithHelper::Add(const TSNP& SNP, int Index, const std::string& Title) {
   graph->Title = Title;
   graph->Units = SNP.Options.FrequencyUnitCode();
   graph->Color = RandomColor();
-  const double z0 = PlainNumberOr0(SNP.Options.Resistance);
+  const double z0 = ReferenceResistance(SNP);
   const TDataFormat format = SNP.Options.DataFormat();
   const int port = Index + 1;
   graph->Reserve(count);
@@ -124,15 +132,26 @@ int TSmithHelper::Add(const TSNP& SNP, int Index, const std::string& Title) {
 
 TPolarSeries& TSmithHelper::Show(int Index) {
   const TSmithGraph& graph = FGraphs.GetItems(Index);
+  TPolarSeries* series = nullptr;
   // An empty title would find a grid series, which is never a trace's drawing.
   if (!graph.Title.empty()) {
     const int existing = GraphByTitle(graph.Title);
-    if (existing >= 0) FChart.DeleteSeries(std::size_t(existing));
+    if (existing >= 0) {
+      TChartSeries& found = FChart.Series(std::size_t(existing));
+      if (found.Kind() == SeriesKind::Polar) {
+        FChart.MoveSeries(std::size_t(existing), FChart.SeriesCount() - 1);
+        series = static_cast<TPolarSeries*>(&found);
+      } else {
+        FChart.DeleteSeries(std::size_t(existing));
+      }
+    }
   }
-  auto series = std::make_unique<TPolarSeries>();
+  if (!series) series = &FChart.AddSeries(std::make_unique<TPolarSeries>());
+  series->BeginUpdate();
   series->SetSeriesColor(graph.Color);
   series->SetLineWidth(TraceLineWidth);
   series->SetTitle(graph.Title);
+  series->Clear();
   const double c = GetCoefficient(graph.Units, FDisplayUnits);
   const double from = FLimits.fromFrequency();
   const double to = FLimits.toFrequency();
@@ -141,7 +160,8 @@ TPolarSeries& TSmithHelper::Show(int Index) {
     if (!(from <= f && f <= to)) continue;
     series->AddXY(item.X, item.Y, SmithPointLabel(f, FDisplayUnits, item.Re, item.Im), clTAColor);
   }
-  return FChart.AddSeries(std::move(series));
+  series->EndUpdate();
+  return *series;
 }
 
 void TSmithHelper::ShowAll() {

@@ -93,16 +93,25 @@ class TSmithHelper {
   TLimits& Limits() { return FLimits; }
   const TLimits& Limits() const { return FLimits; }
 
+  // The file's reference resistance as the traces and the grid use it: the
+  // option line's "R" value, or the grid's 50 ohm when that is no positive
+  // finite number.
+  static double ReferenceResistance(const TSNP& SNP);
+  static bool HasUsableReference(const TSNP& SNP);
+
   // Stores a new trace of S(Index+1, Index+1) of the file, titled Title, in
-  // the file's unit and a RandomColor; returns its index in Graphs. The port
+  // the file's unit and a RandomColor, at ReferenceResistance; returns its
+  // index in Graphs. The port
   // is checked first: -1, with nothing appended, when Index is negative or,
   // for a file holding points, not below its port count. A file without
   // points gives a trace without items. Draws nothing.
   int Add(const TSNP& SNP, int Index, const std::string& Title);
-  // (Re)draws trace Index as a polar series appended at the end of the chart,
-  // with the points whose frequency in DisplayUnits lies inside the window; a
-  // series already bearing the trace's (non-empty) title is removed first.
-  // Returns the new series. Throws std::out_of_range for an index outside Graphs.
+  // (Re)draws trace Index as a polar series at the end of the chart, with the
+  // points whose frequency in DisplayUnits lies inside the window. The series
+  // already bearing the trace's (non-empty) title is refilled and moved to
+  // the end, so it keeps its identity and the read-out tools that list it
+  // keep working; otherwise a new one is appended. Returns the series.
+  // Throws std::out_of_range for an index outside Graphs.
   TPolarSeries& Show(int Index);
   void ShowAll();
   // Window := span of all traces in DisplayUnits; each end's event is raised

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "data/filecheck.h"
 #include "data/numread.h"
 #include "data/textfile.h"
 #include "data/textlines.h"
@@ -130,10 +131,21 @@ bool TGoals::Load(const std::string& FileName) {
   return true;
 }
 
-void TGoals::LoadDefault() {
-  const std::string name = GetDocumentsDir() + kGoalsFolder + "/" + kDefaultGoalFile;
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(name, ec)) Load(name);
+bool TGoals::LoadDefault(std::string* Reason) {
+  const std::string folder = GetDocumentsDir();
+  if (folder.empty()) return true;
+  const std::string name = folder + kGoalsFolder + "/" + kDefaultGoalFile;
+  std::string why;
+  switch (CheckFileToRead(name, MaxDefaultFileSize, why)) {
+    case TFileCheck::Missing: return true;
+    case TFileCheck::Refused: break;
+    case TFileCheck::Ready:
+      if (Load(name)) return true;
+      why = "Cannot read " + name;
+      break;
+  }
+  if (Reason) *Reason = why;
+  return false;
 }
 
 void TGoals::Clear() { FItems.clear(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,8 +64,13 @@ class TGoals {
   // Appends the goals of a file; false (with the goals read so far kept and
   // LastFile unchanged) when the file cannot be read.
   bool Load(const std::string& FileName);
-  // Loads "goals/default.gls" of the data folder when it exists; never fails.
-  void LoadDefault();
+  // Loads "goals/default.gls" of the data folder when it exists. Anything
+  // there that is not a regular file of at most MaxDefaultFileSize bytes is
+  // not read: false, with the reason, and the list stays as it was; so does
+  // a file that cannot be read. No file, or no data folder, is no failure.
+  bool LoadDefault(std::string* Reason = nullptr);
+  // Far above what a goal list sensibly holds (some ten thousand goals).
+  static constexpr std::uintmax_t MaxDefaultFileSize = 1 << 20;
   void Clear();
   void DeactivateAll();
   TGoalPtr GetFirst() const;

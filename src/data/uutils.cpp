@@ -92,22 +92,31 @@ std::function<std::string()>& DocumentsProvider() {
 }
 
 std::string DefaultDocumentsFolder() {
-  if (const char* xdg = std::getenv("XDG_DOCUMENTS_DIR"); xdg && *xdg) return xdg;
-  const char* home = std::getenv("HOME");
-  std::filesystem::path base = (home && *home) ? home : std::filesystem::temp_directory_path();
-  return (base / "Documents").string();
+  if (const char* xdg = std::getenv("XDG_DOCUMENTS_DIR"); xdg && std::filesystem::path(xdg).is_absolute()) return xdg;
+  const std::string home = UsableHomeFolder();
+  if (home.empty()) return {};
+  return (std::filesystem::path(home) / "Documents").string();
 }
 }  // namespace
+
+std::string UsableHomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) return {};
+  const std::filesystem::path path(home);
+  std::error_code ec;
+  if (!path.is_absolute() || !std::filesystem::is_directory(path, ec)) return {};
+  if (std::filesystem::equivalent(path, path.root_path(), ec)) return {};
+  return home;
+}
 
 void SetDocumentsFolderProvider(std::function<std::string()> provider) {
   DocumentsProvider() = std::move(provider);
 }
 
 std::string GetDocumentsDir() {
-  std::string folder = DocumentsProvider() ? DocumentsProvider()() : DefaultDocumentsFolder();
+  std::string folder = DocumentsProvider() ? DocumentsProvider()() : std::string();
   if (folder.empty()) folder = DefaultDocumentsFolder();
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
+  if (folder.empty()) return {};
   if (folder.back() != '/') folder += '/';
   return folder + kDataFolderName + "/";
 }

@@ -31,10 +31,18 @@ std::string FloatToStrFine(double Number, char DecimalSeparator = '.');
 TColor RandomColor();
 void ResetRandomColor();  // restarts the sequence (tests)
 
-// The data folder: the user's Documents folder + "Corvina" + delimiter.
+// The user's home folder ($HOME) when it can hold the user's files: an
+// absolute path to an existing folder other than the file-system root;
+// empty otherwise (a home that is not set must not turn into "/").
+std::string UsableHomeFolder();
+
+// The data folder: the user's Documents folder + "Corvina" + delimiter;
+// empty when the user has no Documents folder to speak of. Looking it up
+// creates nothing: only a command that writes there makes the folders.
 std::string GetDocumentsDir();
 // The Documents folder comes from the windowing layer when it installs a
-// provider; otherwise from XDG_DOCUMENTS_DIR or $HOME/Documents.
+// provider; otherwise, or when the provider answers empty, from an absolute
+// XDG_DOCUMENTS_DIR or the usable home's "Documents".
 void SetDocumentsFolderProvider(std::function<std::string()> provider);
 
 std::string UpperCaseAscii(std::string_view s);

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
-#include "plot/span.h"
 #include "plot/tchart.h"
 
 namespace {
@@ -105,17 +105,30 @@ void TChartSeries::SetMarks(const TChartMarks& marks) {
 void TChartSeries::Reserve(std::size_t count) {
   FX.reserve(count);
   FY.reserve(count);
-  FLabels.reserve(count);
-  FColors.reserve(count);
+  if (!FLabeler) FLabels.reserve(count);
+  if (!FColors.empty()) FColors.reserve(count);
 }
 
 std::size_t TChartSeries::AddXY(double x, double y, std::string label, TColor color) {
   FX.push_back(x);
   FY.push_back(y);
-  FLabels.push_back(std::move(label));
-  FColors.push_back(color);
+  if (!FLabeler) FLabels.push_back(std::move(label));
+  if (color != clTAColor || !FColors.empty()) {
+    FColors.resize(FX.size() - 1, clTAColor);
+    FColors.push_back(color);
+  }
   DataChanged();
   return FX.size() - 1;
+}
+
+void TChartSeries::AddPoints(std::span<const double> xs, std::span<const double> ys) {
+  const std::size_t count = std::min(xs.size(), ys.size());
+  if (count == 0) return;
+  FX.insert(FX.end(), xs.begin(), xs.begin() + std::ptrdiff_t(count));
+  FY.insert(FY.end(), ys.begin(), ys.begin() + std::ptrdiff_t(count));
+  if (!FLabeler) FLabels.resize(FLabels.size() + count);
+  if (!FColors.empty()) FColors.resize(FX.size(), clTAColor);
+  DataChanged();
 }
 
 void TChartSeries::Clear() {
@@ -145,8 +158,39 @@ void TChartSeries::SetYValue(std::size_t index, double y) {
   DataChanged();
 }
 
+TColor TChartSeries::GetColor(std::size_t index) const {
+  CheckIndex(index);
+  return FColors.empty() ? clTAColor : FColors[index];
+}
+
+std::string TChartSeries::GetLabel(std::size_t index) const {
+  CheckIndex(index);
+  return FLabeler ? FLabeler(index, FX[index], FY[index]) : FLabels[index];
+}
+
+void TChartSeries::StoreLabels() {
+  std::vector<std::string> labels;
+  labels.reserve(FX.size());
+  for (std::size_t i = 0; i < FX.size(); ++i) labels.push_back(FLabeler(i, FX[i], FY[i]));
+  FLabeler = nullptr;
+  FLabels = std::move(labels);
+}
+
+void TChartSeries::SetLabeler(TPointLabeler labeler) {
+  if (!labeler && !FLabeler) return;
+  if (labeler) {
+    FLabels.clear();
+    FLabels.shrink_to_fit();
+    FLabeler = std::move(labeler);
+  } else {
+    StoreLabels();
+  }
+  Changed(ChartChange::SeriesData);
+}
+
 void TChartSeries::SetLabel(std::size_t index, std::string label) {
   CheckIndex(index);
+  if (FLabeler) StoreLabels();
   if (FLabels[index] == label) return;
   FLabels[index] = std::move(label);
   Changed(ChartChange::SeriesData);
@@ -154,41 +198,93 @@ void TChartSeries::SetLabel(std::size_t index, std::string label) {
 
 void TChartSeries::SetColor(std::size_t index, TColor color) {
   CheckIndex(index);
-  if (FColors[index] == color) return;
+  if (GetColor(index) == color) return;
+  if (FColors.empty()) FColors.assign(FX.size(), clTAColor);
   FColors[index] = color;
   Changed(ChartChange::SeriesData);
 }
 
+namespace {
+
+// Lowest and highest of the values fed to it; empty until one is.
+struct Extremes {
+  double Low = std::numeric_limits<double>::infinity();
+  double High = -std::numeric_limits<double>::infinity();
+  std::size_t Count = 0;
+  void Take(double v) {
+    Low = v < Low ? v : Low;
+    High = v > High ? v : High;
+    ++Count;
+  }
+  std::optional<TDoublePoint> Span() const {
+    if (Count == 0) return std::nullopt;
+    return TDoublePoint{Low, High};
+  }
+};
+
+}  // namespace
+
 void TChartSeries::Summarize() const {
   if (FSummary.Valid) return;
   Summary s;
-  s.XSpan = FiniteSpan(FX);
-  s.YSpan = FiniteSpan(FY);
   const std::size_t count = FX.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!std::isfinite(FX[i]) || (i > 0 && !(FX[i - 1] <= FX[i]))) {
-      s.XAscending = false;
-      break;
-    }
-  }
   const bool cartesian = Kind() == SeriesKind::Line;
-  double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-  bool any = false;
-  for (std::size_t i = 0; i < count; ++i) {
-    const TDoublePoint p = cartesian ? TDoublePoint{FX[i], FY[i]} : GraphPoint(i);
-    if (!std::isfinite(p.X) || !std::isfinite(p.Y)) continue;
-    if (!any) {
-      xMin = xMax = p.X;
-      yMin = yMax = p.Y;
-      any = true;
-    } else {
-      xMin = std::min(xMin, p.X);
-      xMax = std::max(xMax, p.X);
-      yMin = std::min(yMin, p.Y);
-      yMax = std::max(yMax, p.Y);
+  // Large series are summarized after every change, so the common case of
+  // a line series whose coordinates are all finite gets one branch-free pass.
+  if (cartesian && count > 0) {
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    double xLow = Inf, xHigh = -Inf, yLow = Inf, yHigh = -Inf;
+    double previous = -Inf;
+    bool finite = true;
+    bool ascending = true;
+    for (std::size_t i = 0; i < count; ++i) {
+      const double x = FX[i];
+      const double y = FY[i];
+      finite = finite & std::isfinite(x) & std::isfinite(y);
+      ascending = ascending & (previous <= x);
+      previous = x;
+      xLow = x < xLow ? x : xLow;
+      xHigh = x > xHigh ? x : xHigh;
+      yLow = y < yLow ? y : yLow;
+      yHigh = y > yHigh ? y : yHigh;
+    }
+    if (finite) {
+      s.XSpan = TDoublePoint{xLow, xHigh};
+      s.YSpan = TDoublePoint{yLow, yHigh};
+      s.XAscending = ascending;
+      s.Bounds = ViewRectangle{xLow, xHigh, yLow, yHigh};
+      s.Valid = true;
+      FSummary = s;
+      return;
     }
   }
-  if (any) s.Bounds = ViewRectangle{xMin, xMax, yMin, yMax};
+  Extremes x, y, boundsX, boundsY;
+  double previous = -std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < count; ++i) {
+    const double px = FX[i];
+    const double py = FY[i];
+    const bool finiteX = std::isfinite(px);
+    const bool finiteY = std::isfinite(py);
+    if (finiteX) x.Take(px);
+    if (finiteY) y.Take(py);
+    s.XAscending = s.XAscending && finiteX && previous <= px;
+    previous = px;
+    if (cartesian) {
+      if (finiteX && finiteY) {
+        boundsX.Take(px);
+        boundsY.Take(py);
+      }
+    } else {
+      const TDoublePoint p = GraphPoint(i);
+      if (std::isfinite(p.X) && std::isfinite(p.Y)) {
+        boundsX.Take(p.X);
+        boundsY.Take(p.Y);
+      }
+    }
+  }
+  s.XSpan = x.Span();
+  s.YSpan = y.Span();
+  if (boundsX.Count > 0) s.Bounds = ViewRectangle{boundsX.Low, boundsX.High, boundsY.Low, boundsY.High};
   s.Valid = true;
   FSummary = s;
 }
@@ -217,7 +313,7 @@ std::string TChartSeries::MarkText(std::size_t index) const {
   CheckIndex(index);
   switch (FMarks.Style) {
     case MarksStyle::Label:
-      return FLabels[index];
+      return GetLabel(index);
     case MarksStyle::Value:
       return NumberText(FY[index]);
     case MarksStyle::XValue:

@@ -2,7 +2,9 @@
 
 #include <any>
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,11 @@
 class TChart;
 
 enum class SeriesKind { Line, Polar };
+
+// Makes the label of point `index` from its stored x and y. Series of
+// millions of points (the statistics reports) keep no text per point: their
+// labels are written only when something shows one.
+using TPointLabeler = std::function<std::string(std::size_t index, double x, double y)>;
 
 // A series of a chart: its look, an opaque tag for the code that made it, and
 // its points (x, y, label, colour) stored contiguously. An index outside
@@ -73,15 +80,21 @@ class TChartSeries {
   void Reserve(std::size_t count);
   // Appends a point and returns its index.
   std::size_t AddXY(double x, double y, std::string label = {}, TColor color = clTAColor);
+  // Appends the points (xs[i], ys[i]) in order, each with an empty label and
+  // the series colour; the shorter of the two decides how many.
+  void AddPoints(std::span<const double> xs, std::span<const double> ys);
   // Removes every point.
   void Clear();
 
   double GetXValue(std::size_t index) const { return FX.at(index); }
   double GetYValue(std::size_t index) const { return FY.at(index); }
-  const std::string& GetLabel(std::size_t index) const { return FLabels.at(index); }
-  TColor GetColor(std::size_t index) const { return FColors.at(index); }
+  // The stored label, or the labeler's text for the point as it stands now.
+  std::string GetLabel(std::size_t index) const;
+  TColor GetColor(std::size_t index) const;
   void SetXValue(std::size_t index, double x);
   void SetYValue(std::size_t index, double y);
+  // On a series with a labeler, every label is first stored as it reads
+  // now and the labeler is dropped.
   void SetLabel(std::size_t index, std::string label);
   void SetColor(std::size_t index, TColor color);
   // The colour a point is drawn in.
@@ -89,8 +102,15 @@ class TChartSeries {
 
   const std::vector<double>& XValues() const { return FX; }
   const std::vector<double>& YValues() const { return FY; }
-  const std::vector<std::string>& Labels() const { return FLabels; }
+  // One colour per point, or none at all while no point has a colour of its
+  // own (every point is then drawn in the series colour).
   const std::vector<TColor>& Colors() const { return FColors; }
+
+  // While a labeler is set, labels are made by it and none is stored: the
+  // label given to AddXY is dropped. Removing the labeler (an empty one)
+  // stores every label as it reads at that moment.
+  bool HasLabeler() const { return bool(FLabeler); }
+  void SetLabeler(TPointLabeler labeler);
 
   // (lowest, highest) of the stored x and of the stored y, each over its
   // finite values only; none when there is no finite value.
@@ -124,6 +144,7 @@ class TChartSeries {
   void StyleChanged() { Changed(ChartChange::SeriesStyle); }
   void CheckIndex(std::size_t index) const;
   void Summarize() const;
+  void StoreLabels();
 
   SeriesId FId;
   TChart* FOwner = nullptr;
@@ -140,8 +161,9 @@ class TChartSeries {
 
   std::vector<double> FX;
   std::vector<double> FY;
-  std::vector<std::string> FLabels;
-  std::vector<TColor> FColors;
+  std::vector<std::string> FLabels;  // empty while FLabeler is set
+  std::vector<TColor> FColors;  // empty while every point is clTAColor
+  TPointLabeler FLabeler;
 
   int FUpdateDepth = 0;
   bool FPendingData = false;

@@ -1,5 +1,6 @@
 #include "settings/inifile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -7,9 +8,11 @@
 #include <random>
 #include <system_error>
 
+#include "data/filecheck.h"
 #include "data/textfile.h"
 
 #if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
 #include <unistd.h>
 #define CRV_HAVE_FSYNC 1
 #endif
@@ -76,13 +79,67 @@ void SetError(std::string* error, std::string message) {
 
 std::string ErrnoText(int code) { return std::error_code(code, std::generic_category()).message(); }
 
+constexpr std::size_t kSuffixDigits = 12;
+constexpr std::string_view kTemporaryExtension = ".tmp";
+
 std::string RandomSuffix() {
   static std::mt19937_64 engine{std::random_device{}()};
   static constexpr char kHex[] = "0123456789abcdef";
   std::uint64_t bits = engine();
   std::string s;
-  for (int i = 0; i < 12; ++i, bits >>= 4) s += kHex[bits & 0xF];
+  for (std::size_t i = 0; i < kSuffixDigits; ++i, bits >>= 4) s += kHex[bits & 0xF];
   return s;
+}
+
+// Whether `name` is one of the temporary files Save makes for `base`.
+bool IsTemporaryOf(std::string_view name, std::string_view base) {
+  const std::size_t length = base.size() + 1 + kSuffixDigits + kTemporaryExtension.size();
+  if (name.size() != length || name.substr(0, base.size()) != base || name[base.size()] != '.') return false;
+  if (name.substr(length - kTemporaryExtension.size()) != kTemporaryExtension) return false;
+  const std::string_view digits = name.substr(base.size() + 1, kSuffixDigits);
+  return std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Follows a chain of symbolic links to the path they end at, which need not
+// exist; false when the chain is too long or a link cannot be read.
+bool FinalTarget(const fs::path& path, fs::path& target, std::string* error) {
+  target = path;
+  for (int hops = 0;; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(target, ec)) return true;
+    if (hops == 40) {
+      SetError(error, "Cannot follow " + path.string() + ": too many levels of links");
+      return false;
+    }
+    const fs::path next = fs::read_symlink(target, ec);
+    if (ec) {
+      SetError(error, "Cannot follow " + target.string() + ": " + ec.message());
+      return false;
+    }
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+}
+
+// A file whose every write permission is off counts as read-only even for
+// an account the system would let write it anyway.
+bool IsReadOnly(const fs::path& file, fs::perms permissions) {
+  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  if ((permissions & kWrite) == fs::perms::none) return true;
+#ifdef CRV_HAVE_FSYNC
+  if (::access(file.c_str(), W_OK) != 0 && errno != ENOENT) return true;
+#endif
+  return false;
+}
+
+// Makes a rename in `folder` durable.
+void SyncFolder(const fs::path& folder) {
+#ifdef CRV_HAVE_FSYNC
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+#endif
 }
 
 // Creates a new file that did not exist before, so two writers never share
@@ -106,12 +163,11 @@ std::FILE* CreateTemporary(const fs::path& folder, const std::string& base, fs::
 
 bool IniFile::Load(const std::string& path, std::string* error) {
   SetText({});
-  std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
-  if (st.type() == fs::file_type::not_found) return true;
-  if (ec) {
-    SetError(error, "Cannot open " + path + ": " + ec.message());
-    return false;
+  std::string why;
+  switch (CheckFileToRead(path, MaxFileSize, why)) {
+    case TFileCheck::Missing: return true;
+    case TFileCheck::Refused: SetError(error, "Cannot read " + why); return false;
+    case TFileCheck::Ready: break;
   }
   std::string text, message;
   if (!ReadWholeFile(path, text, message)) {
@@ -240,13 +296,51 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
   return true;
 }
 
-bool IniFile::Save(const std::string& path, std::string* error) const {
-  fs::path target(path);
+bool IniFile::IsProtected(const std::string& path, std::string* error) {
+  fs::path target;
+  if (!FinalTarget(path, target, error)) return true;
   std::error_code ec;
-  if (fs::is_symlink(target, ec)) {
-    const fs::path resolved = fs::canonical(target, ec);
-    if (!ec) target = resolved;
+  const fs::file_status old = fs::status(target, ec);
+  if (old.type() == fs::file_type::not_found) return false;
+  if (old.type() != fs::file_type::regular) {
+    SetError(error, target.string() + " is not a regular file");
+    return true;
   }
+  if (IsReadOnly(target, old.permissions())) {
+    SetError(error, target.string() + " is read-only");
+    return true;
+  }
+  return false;
+}
+
+int IniFile::RemoveStaleTemporaries(const std::string& path, std::chrono::seconds age) {
+  fs::path target;
+  if (!FinalTarget(path, target, nullptr)) return 0;
+  const std::string base = target.filename().string();
+  const auto now = fs::file_time_type::clock::now();
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ignored;
+    if (!IsTemporaryOf(it->path().filename().string(), base) || !it->is_regular_file(ignored) ||
+        it->is_symlink(ignored))
+      continue;
+    const auto written = it->last_write_time(ignored);
+    if (ignored || now - written < age) continue;
+    if (fs::remove(it->path(), ignored)) ++removed;
+  }
+  return removed;
+}
+
+bool IniFile::Save(const std::string& path, std::string* error) const {
+  fs::path target;
+  if (!FinalTarget(path, target, error)) return false;
+  std::string why;
+  if (IsProtected(target.string(), &why)) {
+    SetError(error, why);
+    return false;
+  }
+  std::error_code ec;
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
 
@@ -285,5 +379,6 @@ bool IniFile::Save(const std::string& path, std::string* error) const {
     SetError(error, "Cannot replace " + target.string() + ": " + ec.message());
     return false;
   }
+  SyncFolder(folder);
   return true;
 }

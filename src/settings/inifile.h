@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,10 +19,14 @@
 // stripped from values.
 class IniFile {
  public:
+  // Larger files are not read: an ini file of preferences is a few lines.
+  static constexpr std::uintmax_t MaxFileSize = 4u << 20;
+
   // Reads `path`. A missing file reads as empty and is not created. Returns
-  // false, with a message, when the file exists but cannot be read or is in
-  // an encoding this reader does not handle (UTF-16); the content is then
-  // empty.
+  // false, with a message, when what is there is not a regular file (a
+  // folder, a device, a pipe, links followed), is larger than MaxFileSize,
+  // cannot be read or is in an encoding this reader does not handle
+  // (UTF-16); the content is then empty.
   bool Load(const std::string& path, std::string* error = nullptr);
 
   // Replaces the content with `text` (CRLF or LF line ends, optional BOM).
@@ -45,11 +51,22 @@ class IniFile {
   bool WriteString(std::string_view section, std::string_view key, std::string_view value);
 
   // Writes the content to a temporary file next to `path`, then renames it
-  // over `path`, so a failed write never leaves the old file truncated. A
-  // symbolic link is followed and its target replaced; the old file's
-  // permissions are kept. Returns false, with a message, on any failure;
-  // no temporary file is left behind.
+  // over `path` and syncs the folder, so a failed write never leaves the old
+  // file truncated. A symbolic link is followed to its final target, which
+  // is replaced, or created when missing: the link itself stays. A
+  // read-only file, or anything there that is not a regular file, is never
+  // replaced. The old file's permissions are kept. Returns false, with a
+  // message, on any failure; no temporary file is left behind.
   bool Save(const std::string& path, std::string* error = nullptr) const;
+
+  // Whether Save would refuse to replace what is at `path` (after links)
+  // because it is read-only or no regular file; the reason in `error`.
+  static bool IsProtected(const std::string& path, std::string* error = nullptr);
+
+  // Removes the temporary files that Save of `path` leaves behind when it is
+  // killed half-way ("<name>.<12 hex digits>.tmp" beside the file's final
+  // target) once they are older than `age`; returns how many went.
+  static int RemoveStaleTemporaries(const std::string& path, std::chrono::seconds age);
 
  private:
   struct Line {

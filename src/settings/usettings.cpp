@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "data/uconst.h"
+#include "data/uutils.h"
 #include "settings/inifile.h"
 
 namespace {
@@ -34,7 +35,7 @@ std::string DefaultConfigFolder() {
   // A relative XDG_CONFIG_HOME is invalid and ignored, as XDG asks.
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute())
     return xdg;
-  if (const char* home = std::getenv("HOME"); home && *home) return WithSeparator(home) + ".config";
+  if (const std::string home = UsableHomeFolder(); !home.empty()) return WithSeparator(home) + ".config";
   return {};
 }
 
@@ -49,6 +50,8 @@ void SetError(std::string* error, std::string message) {
 }
 
 }  // namespace
+
+std::string NoSettingsFolderText() { return "neither APPDATA nor a usable HOME is set"; }
 
 void SetConfigFolderProvider(std::function<std::string()> provider) {
   ConfigProvider() = std::move(provider);
@@ -82,6 +85,8 @@ const std::array<TSettings::TKey, 9>& TSettings::Keys() {
 }
 
 bool TSettings::Load(std::string* error) {
+  // The defaults first, so they stand whatever happens while reading.
+  for (const TKey& key : Keys()) this->*key.Field = key.Default;
   IniFile ini;
   bool ok = true;
   const std::string file = GetSettingsFileName();
@@ -96,7 +101,7 @@ bool TSettings::Load(std::string* error) {
 bool TSettings::Save(std::string* error) const {
   const std::string folder = GetSettingsFolder();
   if (folder.empty()) {
-    SetError(error, "No folder for the settings: neither APPDATA nor HOME is set");
+    SetError(error, NoSettingsFolderText());
     return false;
   }
   std::error_code ec;
@@ -110,6 +115,20 @@ bool TSettings::Save(std::string* error) const {
   if (!ini.Load(file, error)) return false;
   for (const TKey& key : Keys()) ini.WriteString(kMainSection, key.Name, this->*key.Field ? "1" : "0");
   return ini.Save(file, error);
+}
+
+std::string TSettings::SaveProblem() {
+  const std::string file = GetSettingsFileName();
+  if (file.empty()) return NoSettingsFolderText();
+  std::string why;
+  if (IniFile::IsProtected(file, &why)) return why;
+  return {};
+}
+
+int TSettings::RemoveStaleTemporaries() {
+  const std::string file = GetSettingsFileName();
+  if (file.empty()) return 0;
+  return IniFile::RemoveStaleTemporaries(file, std::chrono::minutes(1));
 }
 
 void TSettings::Change(bool& Field, bool Value) {

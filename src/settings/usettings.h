@@ -18,6 +18,8 @@ void SetConfigFolderProvider(std::function<std::string()> provider);
 std::string GetSettingsFolder();
 // The settings folder + separator + "crv.ini"; empty when the folder is.
 std::string GetSettingsFileName();
+// Why there is no settings folder at all.
+std::string NoSettingsFolderText();
 
 // The user's nine preferences and their ini file. A new object has every
 // preference false and no handler; the defaults come from Load.
@@ -38,6 +40,13 @@ class TSettings {
   // new file cannot be written; the old file stays intact in every case and
   // the preferences in the object are unchanged.
   [[nodiscard]] bool Save(std::string* error = nullptr) const;
+
+  // Why Save is bound to fail, known before trying: no settings folder, or a
+  // settings file that is read-only or no regular file. Empty when none.
+  static std::string SaveProblem();
+  // Removes what saves killed half-way left behind beside the settings file
+  // (IniFile::RemoveStaleTemporaries, older than a minute); returns how many.
+  static int RemoveStaleTemporaries();
 
   bool AddAsPrevious() const { return FAddAsPrevious; }
   bool CheckForUpdates() const { return FCheckForUpdates; }

@@ -61,6 +61,11 @@ ChartView::ChartView(QWidget* parent) : QCustomPlot(parent) {
   // Large traces: cheap polylines, which matter most for wide pens.
   setPlottingHints(plottingHints() | QCP::phFastPolylines);
 
+  // Hidden until there are entries; then PlaceLegend moves it out of the
+  // axis rectangle's inset, where it would cover data.
+  legend->setVisible(false);
+  legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
+
   addLayer(QStringLiteral("marks"), layer(QStringLiteral("main")), QCustomPlot::limAbove);
   FDecorations = new ChartDecorations(this, QStringLiteral("marks"),
                                       [this](QCPPainter* painter) { DrawDecorations(painter); });
@@ -297,7 +302,47 @@ void ChartView::RebuildLegend() {
     const TChartSeries* series = FChart->FindSeries(m.Id);
     if (series && series->Active() && series->ShowInLegend()) m.Plottable->addToLegend(legend);
   }
-  legend->setVisible(FChart->LegendVisible() && legend->itemCount() > 0);
+  PlaceLegend();
+}
+
+void ChartView::PlaceLegend() {
+  const bool show = FChart && FChart->LegendVisible() && legend->itemCount() > 0;
+  legend->setVisible(show);
+  if (show == (FLegendColumn != nullptr)) return;
+  if (!show) {
+    // Back to the inset, hidden: a layout keeps owning it.
+    FLegendColumn->take(legend);
+    axisRect()->insetLayout()->addElement(legend, Qt::AlignRight | Qt::AlignTop);
+    plotLayout()->remove(FLegendColumn);  // deletes the column and its filler
+    plotLayout()->simplify();
+    FLegendColumn = nullptr;
+    return;
+  }
+  axisRect()->insetLayout()->take(legend);
+  int row = 0;
+  while (row < plotLayout()->rowCount() && plotLayout()->element(row, 0) != axisRect()) ++row;
+  FLegendColumn = new QCPLayoutGrid;
+  plotLayout()->addElement(row, 1, FLegendColumn);
+  plotLayout()->setColumnStretchFactor(1, 0.001);  // as narrow as the legend allows
+  FLegendColumn->setMargins(QMargins(0, 8, 8, 8));
+  FLegendColumn->addElement(0, 0, legend);
+  // A filler below keeps the legend at its own height, at the top.
+  FLegendColumn->addElement(1, 0, new QCPLayoutElement(this));
+  FLegendColumn->setRowStretchFactor(0, 0.001);
+  FLegendColumn->setRowStretchFactor(1, 1000);
+}
+
+void ChartView::WrapLegend() {
+  if (!FLegendColumn || legend->elementCount() == 0) return;
+  const QCPLayoutElement* first = legend->elementAt(0);
+  if (!first) return;
+  const int pitch = first->minimumOuterSizeHint().height() + legend->rowSpacing();
+  const QMargins around = FLegendColumn->margins() + legend->margins();
+  const int room = viewport().height() - around.top() - around.bottom();
+  const int rows = std::max(1, pitch > 0 ? (room + legend->rowSpacing()) / pitch : 1);
+  if (rows == legend->wrap()) return;
+  legend->setWrap(rows);
+  legend->setFillOrder(QCPLayoutGrid::foRowsFirst, true);  // refills the columns
 }
 
 void ChartView::SyncAppearance() {
@@ -321,7 +366,7 @@ void ChartView::SyncAppearance() {
     }
     FTitle->setText(title);
   }
-  legend->setVisible(FChart->LegendVisible() && legend->itemCount() > 0);
+  PlaceLegend();
 }
 
 void ChartView::RemoveMirrors() {
@@ -330,7 +375,7 @@ void ChartView::RemoveMirrors() {
   FDataDirty.clear();
   FStyleDirty.clear();
   legend->clearItems();
-  legend->setVisible(false);
+  PlaceLegend();
 }
 
 ChartView::Mirror* ChartView::FindMirror(SeriesId id) {
@@ -362,6 +407,7 @@ std::vector<SeriesId> ChartView::mirroredSeries() const {
 
 void ChartView::updateLayout() {
   ApplyPending();
+  WrapLegend();
   ReserveRoomForMarks();
   const bool outer = !FInLayout;
   FInLayout = true;

@@ -94,6 +94,11 @@ class ChartView : public QCustomPlot {
   // point (below it for negative y, so marks point away from the x axis).
   std::vector<MarkPlacement> visibleMarks() const;
 
+  // The legend stands in a column of its own right of the axis rectangle,
+  // so it never covers the plot; entries that do not fit one column wrap
+  // into the next. Its row count per column, as laid out last.
+  int legendRows() const { return legend->wrap(); }
+
   // The hint text shown now; empty while no hint is shown.
   QString hintText() const { return FHintText; }
   // Whether the crosshair is drawn now, and at which point.
@@ -142,6 +147,10 @@ class ChartView : public QCustomPlot {
   void CollectOwnColours(Mirror& mirror, const TChartSeries& series);
   void RestackPlottables();
   void RebuildLegend();
+  // Puts the legend beside the axis rectangle while it has entries to show
+  // and takes its column away otherwise.
+  void PlaceLegend();
+  void WrapLegend();
   void SyncAppearance();
   QCPAbstractPlottable* NewPlottable(bool graph);
   void RemoveMirrors();
@@ -178,6 +187,7 @@ class ChartView : public QCustomPlot {
   QCPLayerable* FDecorations = nullptr;
   QCPItemTracer* FCrosshair = nullptr;
   QCPTextElement* FTitle = nullptr;
+  QCPLayoutGrid* FLegendColumn = nullptr;  // owned by the plot layout while placed
   QString FHintText;
 
   // What the axes showed at the end of the last replot, to tell extent changes.

@@ -1,6 +1,7 @@
 #include "ui/umain.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -57,8 +58,13 @@ void TfmMain::FormCreate() {
   ui->pInstructions->setText(QStringLiteral("1. Select graphs\n\r\n\r2. Select statistic\n\r\n\r3. Enjoy"));
   ui->pInstructions->raise();
 
+  // Start-up goes on whatever the default goal file holds: a file that is
+  // refused, unreadable or too much for memory leaves the list empty.
   FGoals = std::make_unique<TGoals>();
-  FGoals->LoadDefault();
+  Guard([this] {
+    std::string why;
+    if (!FGoals->LoadDefault(&why)) Warn(QStringLiteral("Default goals not loaded: ") + QString::fromStdString(why));
+  });
 
   CreateCharts();
   FChartHelper = std::make_unique<TChartHelper>(GraphChart(), *FGoals);
@@ -78,9 +84,16 @@ void TfmMain::FormCreate() {
   SetCaption();
   ui->pVersion->setText(StringVersion());
 
+  // The same for the settings file: the defaults stand when it is refused.
   FSettings = std::make_unique<TSettings>();
-  std::string error;
-  if (!FSettings->Load(&error)) Say(QString::fromStdString(error));
+  Guard([this] {
+    TSettings::RemoveStaleTemporaries();
+    if (const std::string problem = TSettings::SaveProblem(); !problem.empty())
+      Warn(QStringLiteral("Settings will not be saved: ") + QString::fromStdString(problem));
+    std::string error;
+    if (!FSettings->Load(&error))
+      Warn(QStringLiteral("Settings not loaded, the defaults stand: ") + QString::fromStdString(error));
+  });
   ShowSettings();
   // The update check and the site news join here once they exist.
 
@@ -96,8 +109,20 @@ void TfmMain::FormCreate() {
   DisableCommandsOfOtherTabs();
 }
 
-void TfmMain::FormDestroy() {
+void TfmMain::closeEvent(QCloseEvent* event) {
+  // Saved while the window still shows, so a failure reaches the status bar.
+  SaveSettingsOnce();
+  QMainWindow::closeEvent(event);
+}
+
+void TfmMain::SaveSettingsOnce() {
+  if (FSettingsSaved) return;
+  FSettingsSaved = true;
   Guard([this] { ApplySettings(); });
+}
+
+void TfmMain::FormDestroy() {
+  SaveSettingsOnce();
   delete FMTracker;
   FMTracker = nullptr;
   FSNP.reset();
@@ -112,12 +137,12 @@ void TfmMain::FormDestroy() {
 }
 
 bool TfmMain::Guard(const std::function<void()>& Handler) {
-  return Guarded(
-      [this](const QString& message) {
-        Say(message);
-        SetStatus(message);
-      },
-      Handler);
+  return Guarded([this](const QString& message) { Warn(message); }, Handler);
+}
+
+void TfmMain::Warn(const QString& S) {
+  Say(S);
+  SetStatus(S);
 }
 
 QString TfmMain::StringVersion() const {

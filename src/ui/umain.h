@@ -8,6 +8,7 @@
 
 #include "data/types.h"
 #include "ui/guard.h"
+#include "ui/umatrixvalues.h"
 
 class ChartView;
 class QLabel;
@@ -52,6 +53,8 @@ class TfmMain : public QMainWindow {
   QString StatusText() const;
   // Appends a line to the hidden log.
   void Say(const QString& S);
+  // Both: the log keeps it, the status bar shows it.
+  void Warn(const QString& S);
   void miExitClick();
 
   // --- preferences (umain_settings.cpp) ---
@@ -104,19 +107,18 @@ class TfmMain : public QMainWindow {
   void cbDisplayChange();
   void tbTresholdChange();
   void SGMouseDown(int ACol, int ARow);
-  struct TCellStyle {
-    bool Bold = false;
-    bool Highlight = false;
-  };
   // How one cell is drawn: the diagonal bold, values on the "Less" side of
   // the threshold highlighted; header cells plain.
-  TCellStyle SGPrepareCanvas(int ACol, int ARow) const;
+  TMatrixCellStyle SGPrepareCanvas(int ACol, int ARow) const;
   // The hint of a data cell; empty over the headers or without data.
   QString SGShowHint(int ACol, int ARow) const;
   void miAddChartClick();
 
   // --- Smith tab (umain_smith.cpp) ---
   void AddSmithChart(int AIndex);
+  // The status note for a file whose reference resistance the Smith chart
+  // cannot use (it uses 50 ohm then); empty when it can.
+  QString ReferenceResistanceNote() const;
   bool CanAddSmith(int Index) const;
   void ClearSmithChart();
   void OnSmithDisplayUnitsChanged();
@@ -140,9 +142,6 @@ class TfmMain : public QMainWindow {
   void OnSmithFromFrequencyChanged();
   void OnSmithToFrequencyChanged();
   TfmTracker* Tracker() const { return FMTracker; }
-  // Where the slider of an edit starts: |low - v| * 100 / span, rounded
-  // half to even and held within 0..100; 50 without a usable span or value.
-  static int SliderPosition(TDoublePoint Range, double Value);
 
   // --- model access ---
   const TSNP& SNP() const { return *FSNP; }
@@ -170,6 +169,7 @@ class TfmMain : public QMainWindow {
   int P_Limit = 20;
 
  protected:
+  void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -177,6 +177,8 @@ class TfmMain : public QMainWindow {
  private:
   void FormCreate();
   void FormDestroy();
+  // ApplySettings under the guard, once: at closing, or else at destruction.
+  void SaveSettingsOnce();
   void CreateCharts();
   void CreatePopups();
   void ConnectHandlers();
@@ -188,9 +190,6 @@ class TfmMain : public QMainWindow {
   template <typename Sender, typename Signal>
   void Bind(Sender* sender, Signal signal, void (TfmMain::*handler)());
 
-  // The S-matrix cell value of the selected point, or none when missing.
-  bool CellValue(int Point, int ACol, int ARow, double& Value) const;
-  double PairValue(int Point, int ACol, int ARow) const;
   char DecimalSeparator() const;
   void StyleMatrixHeaders();
   bool MatrixViewportEvent(QEvent* event);
@@ -212,6 +211,7 @@ class TfmMain : public QMainWindow {
   std::unique_ptr<TSmithHelper> FSmithHelper;
   std::unique_ptr<TSettings> FSettings;
   TfmTracker* FMTracker = nullptr;  // child of the window, made on first use
+  bool FSettingsSaved = false;
 
   ChartView* aChart = nullptr;
   ChartView* SChart = nullptr;

@@ -69,6 +69,10 @@ void TfmMain::OnChartUnitsChanged() {
 }
 
 void TfmMain::bbAddGraphClick() {
+  if (FSNP->NetworkData.GetCount() == 0) {
+    SetStatus(QStringLiteral("No file loaded"));
+    return;
+  }
   AddChartWrapper(ui->cbSY->currentIndex() + 1, ui->cbSX->currentIndex() + 1, ui->cbGraphFormat->currentIndex());
   FChartHelper->AutoFit();
 }

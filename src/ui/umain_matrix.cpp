@@ -20,7 +20,7 @@
 #include "data/usnp.h"
 #include "data/uutils.h"
 #include "ui/umain.h"
-#include "ui/umatrixformat.h"
+#include "ui/umatrixvalues.h"
 #include "ui_TfmMain.h"
 
 namespace {
@@ -35,11 +35,15 @@ class MatrixCellDelegate : public QStyledItemDelegate {
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.row() == 0 || index.column() == 0) {
+      // Header cells take no part in the mouse's choice of the current cell
+      // (their items are not enabled) but are drawn as if they were.
+      option->state |= QStyle::State_Enabled;
+      option->palette.setCurrentColorGroup(QPalette::Normal);
       option->backgroundBrush = option->palette.button();
       option->displayAlignment = Qt::AlignCenter;
       return;
     }
-    const TfmMain::TCellStyle style = FWindow.SGPrepareCanvas(index.column(), index.row());
+    const TMatrixCellStyle style = FWindow.SGPrepareCanvas(index.column(), index.row());
     if (style.Bold) option->font.setBold(true);
     if (style.Highlight) option->backgroundBrush = QBrush(Qt::red);
     option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -53,8 +57,10 @@ QTableWidgetItem* Cell(QTableWidget* grid, int ACol, int ARow) {
   QTableWidgetItem* item = grid->item(ARow, ACol);
   if (!item) {
     item = new QTableWidgetItem;
+    // A press on a header must never make it the current cell, which "Add
+    // chart" acts on: the view only moves the current cell to enabled items.
     const bool header = ARow == 0 || ACol == 0;
-    item->setFlags(header ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setFlags(header ? Qt::NoItemFlags : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     grid->setItem(ARow, ACol, item);
   }
   return item;
@@ -105,21 +111,6 @@ bool TfmMain::MatrixViewportEvent(QEvent* event) {
   return false;
 }
 
-double TfmMain::PairValue(int Point, int ACol, int ARow) const {
-  const TNetworkData& data = FSNP->NetworkData;
-  const TDataPair& pair = data.GetSParameter(Point, ARow, ACol);
-  return pair.AsDisplay(ui->cbDisplay->currentIndex(), FSNP->Options.DataFormat(), data.FrequencyValue(Point));
-}
-
-bool TfmMain::CellValue(int Point, int ACol, int ARow, double& Value) const {
-  try {
-    Value = PairValue(Point, ACol, ARow);
-    return true;
-  } catch (const std::out_of_range&) {
-    return false;  // a point with a short pair count
-  }
-}
-
 void TfmMain::PrepareFrequency() {
   const TNetworkData& data = FSNP->NetworkData;
   const QSignalBlocker quiet(ui->tbFrequency);
@@ -133,48 +124,27 @@ void TfmMain::SelectFrequency() {
   TNetworkData& data = FSNP->NetworkData;
   if (data.GetCount() == 0) return;
   const int point = std::clamp(ui->tbFrequency->value(), 0, data.GetCount() - 1);
-  const TNetworkParameter parameter = data.GetParameter(point);
-  const int ports = int(std::lround(std::sqrt(double(parameter.GetCount()))));
+  const int ports = MatrixPortCount(*FSNP, point);
   data.Size = ports;
-  ui->edCurrentFrequency->setText(QString::fromUtf8(parameter.Frequency()));
+  ui->edCurrentFrequency->setText(QString::fromUtf8(data.GetParameter(point).Frequency()));
+  const TMatrixCells cells = MatrixCells(*FSNP, ui->cbDisplay->currentIndex(), point,
+                                         ui->cbScienceFormat->isChecked(), DecimalSeparator());
 
   QTableWidget* grid = ui->SG;
   grid->setUpdatesEnabled(false);
   grid->setColumnCount(ports + 1);
   grid->setRowCount(ports + 1);
-  // 70 pixels, or wider where the font needs it for the scientific form.
-  // Wide enough for the longest scientific form in the bold diagonal font.
+  // 70 pixels, or wider where the bold diagonal font needs it for the
+  // longest scientific form.
   QFont bold = grid->font();
   bold.setBold(true);
   const int width = std::max(70, QFontMetrics(bold).horizontalAdvance(QStringLiteral("-8.888E-888")) + 16);
   for (int c = 1; c <= ports; ++c) grid->setColumnWidth(c, width);
-
-  std::vector<double> values(std::size_t(ports) * std::size_t(ports));
-  std::vector<char> present(values.size(), 0);
-  bool scientific = false;
-  for (int c = 1; c <= ports; ++c)
-    for (int r = 1; r <= ports; ++r) {
-      const std::size_t at = std::size_t(c - 1) * std::size_t(ports) + std::size_t(r - 1);
-      double v = 0.0;
-      if (!CellValue(point, c, r, v)) continue;
-      values[at] = v;
-      present[at] = 1;
-      if (std::fabs(v) < 0.0001) scientific = true;
-    }
-  scientific = scientific && ui->cbScienceFormat->isChecked();
-
-  const char separator = DecimalSeparator();
   for (int c = 1; c <= ports; ++c) {
     const QString number = QString::number(c);
     SetCellText(grid, 0, c, number);
     SetCellText(grid, c, 0, number);
-    for (int r = 1; r <= ports; ++r) {
-      const std::size_t at = std::size_t(c - 1) * std::size_t(ports) + std::size_t(r - 1);
-      std::string text;
-      if (present[at])
-        text = scientific ? FormatMatrixScientific(values[at], 4, separator) : FormatMatrixFixed(values[at], separator);
-      SetCellText(grid, c, r, QString::fromStdString(text));
-    }
+    for (int r = 1; r <= ports; ++r) SetCellText(grid, c, r, QString::fromStdString(cells.Text(c, r)));
   }
   Cell(grid, 0, 0);
   grid->setUpdatesEnabled(true);
@@ -202,30 +172,11 @@ void TfmMain::SelectFrequency() {
 }
 
 TDoublePoint TfmMain::GetThresholdRange() const {
-  const int display = ui->cbDisplay->currentIndex();
-  const TNetworkData& data = FSNP->NetworkData;
-  const TDataFormat format = FSNP->Options.DataFormat();
-  bool any = false;
-  TDoublePoint range;
-  for (int i = 0; i < data.GetCount(); ++i) {
-    const TNetworkParameter parameter = data.GetParameter(i);
-    const double frequency = data.FrequencyValue(i);
-    for (int j = 0; j < parameter.GetCount(); ++j) {
-      const double v = parameter.GetPair(j).AsDisplay(display, format, frequency);
-      if (!std::isfinite(v)) continue;
-      if (!any) {
-        range = {v, v};
-        any = true;
-      }
-      range.X = std::min(range.X, v);
-      range.Y = std::max(range.Y, v);
-    }
-  }
-  return range;
+  return MatrixThresholdRange(*FSNP, ui->cbDisplay->currentIndex());
 }
 
 double TfmMain::GetThreshold() const {
-  return MinThreshold + ui->tbTreshold->value() * (MaxThreshold - MinThreshold) / 100;
+  return MatrixThreshold({MinThreshold, MaxThreshold}, ui->tbTreshold->value());
 }
 
 void TfmMain::SetThreshold(double AMin, double AMax) {
@@ -257,35 +208,16 @@ void TfmMain::tbTresholdChange() {
   ui->edCurrThresh->setText(QString::fromStdString(FloatToStrFine(GetThreshold(), DecimalSeparator())));
 }
 
-TfmMain::TCellStyle TfmMain::SGPrepareCanvas(int ACol, int ARow) const {
-  TCellStyle style;
-  if (ACol <= 0 || ARow <= 0) return style;
-  style.Bold = ACol == ARow;
+TMatrixCellStyle TfmMain::SGPrepareCanvas(int ACol, int ARow) const {
   const QTableWidgetItem* item = ui->SG->item(ARow, ACol);
-  if (!item || item->text().isEmpty()) return style;  // no value to compare
   // The shown value is compared, as the user reads it.
-  std::string text = item->text().toStdString();
-  for (char& c : text)
-    if (c == ',') c = '.';
-  double v = 0.0;
-  if (!ReadPlainNumber(text, v)) v = 0.0;
-  if (std::isnan(v)) return style;
-  const bool below = GetThreshold() > v;
-  style.Highlight = ui->cbShowBelow->isChecked() ? below : !below;
-  return style;
+  const std::string text = item ? item->text().toStdString() : std::string();
+  return MatrixCellStyle(ACol, ARow, text, GetThreshold(), ui->cbShowBelow->isChecked());
 }
 
 QString TfmMain::SGShowHint(int ACol, int ARow) const {
-  const TNetworkData& data = FSNP->NetworkData;
-  if (data.GetCount() == 0) return {};
-  if (ACol < 1 || ARow < 1 || ACol > data.Size || ARow > data.Size) return {};
-  // Named as trace titles name it: receive port (row) first.
-  QString text = QStringLiteral("S%1,%2\n\r").arg(ARow).arg(ACol);
-  const int point = std::clamp(ui->tbFrequency->value(), 0, data.GetCount() - 1);
-  double v = 0.0;
-  if (!CellValue(point, ACol, ARow, v)) return text;
-  const int significant = ui->cbDisplay->currentIndex() <= 3 ? 4 : 5;
-  return text + QString::fromStdString(FormatMatrixScientific(v, significant, DecimalSeparator()));
+  return QString::fromStdString(MatrixCellHint(*FSNP, ui->cbDisplay->currentIndex(), ui->tbFrequency->value(), ACol,
+                                               ARow, DecimalSeparator()));
 }
 
 void TfmMain::SGMouseDown(int ACol, int ARow) {

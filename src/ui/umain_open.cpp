@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include "charts/uchartinfo.h"
+#include "charts/usmithhelper.h"
 #include "data/usnp.h"
 #include "data/uutils.h"
 #include "ui/dialogs.h"
@@ -125,20 +126,22 @@ bool TfmMain::OpenEncodedFile(const QByteArray& EncodedName) {
 
   if (!keepCharts) ClearSmithChart();
   if (ui->cbSmithSnn->isChecked()) AddSmithChart(ui->cbSmithIndex->currentIndex());
+  // The Smith view fits the new file as the graph does.
+  FSmithHelper->AutoFit();
 
   const TDoublePoint range = GetThresholdRange();
   MinThreshold = range.X;
   MaxThreshold = range.Y;
   SetThreshold(MinThreshold, MaxThreshold);
   busy.Restore();
-  const QStringList notes = ReadingNotes(*FSNP);
-  if (notes.isEmpty()) {
-    SetStatus(QStringLiteral("Loaded ") + FileName);
-  } else {
-    const QString status = QStringLiteral("Loaded ") + FileName + QStringLiteral("; ") + notes.join(QStringLiteral("; "));
-    Say(status);
-    SetStatus(status);
-  }
+  const QString loaded = QStringLiteral("Loaded ") + FileName;
+  QString status = loaded;
+  if (const QStringList notes = ReadingNotes(*FSNP); !notes.isEmpty())
+    status += QStringLiteral("; ") + notes.join(QStringLiteral("; "));
+  status += ReferenceResistanceNote();
+  SetStatus(status);
+  // What goes beyond the plain "Loaded" stays in the log too.
+  if (status != loaded) Say(status);
   return true;
 }
 

@@ -12,25 +12,15 @@
 
 #include "charts/uchartinfo.h"
 #include "charts/usmithhelper.h"
-#include "data/numread.h"
 #include "data/ulimits.h"
 #include "data/uutils.h"
 #include "plot/tchart.h"
 #include "ui/umain.h"
+#include "ui/urangeedit.h"
 #include "ui/utracker.h"
 #include "ui_TfmMain.h"
 
 namespace {
-
-// A graph or statistic range text: the first "," reads as "."; a text that
-// is no number reads as 0.
-double ReadGraphRangeText(const QString& text) {
-  double value = 0.0;
-  if (!ReadRangeText(text.toStdString(), value)) return 0.0;
-  return value;
-}
-
-bool UsableRange(double from, double to) { return std::isfinite(from) && std::isfinite(to) && from != to; }
 
 // Which data range an edit's slider spans.
 enum class RangeKind { GraphX, GraphY, Smith, None };
@@ -70,15 +60,6 @@ void TfmMain::RangeEditEvent(QLineEdit* Edit, QEvent* event) {
   Guard([&] { RangeEditEnter(Edit); });
 }
 
-int TfmMain::SliderPosition(TDoublePoint Range, double Value) {
-  const double span = Range.Y - Range.X;
-  if (!std::isfinite(span) || span == 0 || !std::isfinite(Value)) return 50;
-  double position = std::fabs(Range.X - Value) * 100 / span;
-  if (!std::isfinite(position)) return 50;
-  position = std::clamp(position, 0.0, 100.0);
-  return int(std::nearbyint(position));  // halves to the even neighbour
-}
-
 TDoublePoint TfmMain::EditDataRange(const QLineEdit* Edit) const {
   switch (KindOf(*ui, Edit)) {
     case RangeKind::GraphX: return FChartHelper->GetFreqMinMax();
@@ -93,12 +74,7 @@ void TfmMain::RangeEditEnter(QLineEdit* Edit) {
   if (KindOf(*ui, Edit) == RangeKind::None) return;
   const TDoublePoint range = EditDataRange(Edit);
   // The edit holds what FloatToStrFine wrote, with the locale's separator.
-  std::string text = Edit->text().toStdString();
-  const char separator = DecimalSeparator();
-  for (char& c : text)
-    if (c == separator) c = '.';
-  double value = 0.0;
-  if (!ReadPlainNumber(text, value)) value = std::nan("");
+  const double value = ReadShownNumber(Edit->text().toStdString(), DecimalSeparator());
   CallTracker([this, Edit] { Guard([&] { RangeSliderMoved(Edit); }); }, Edit, SliderPosition(range, value));
 }
 
@@ -107,8 +83,7 @@ void TfmMain::RangeSliderMoved(QLineEdit* Edit) {
   const RangeKind kind = KindOf(*ui, Edit);
   if (kind == RangeKind::None) return;
   const TDoublePoint range = EditDataRange(Edit);
-  const int p = FMTracker->CurrentPosition();
-  const double v = range.X + p * (range.Y - range.X) / 100;
+  const double v = SliderValue(range, FMTracker->CurrentPosition());
   Edit->setText(QString::fromStdString(FloatToStrFine(v, DecimalSeparator())));
   if (kind == RangeKind::Smith) bSmithApplyRangeClick();
   else bGraphApplyRangeClick();
@@ -125,16 +100,21 @@ void TfmMain::CallTracker(std::function<void()> Callback, QLineEdit* Control, in
 }
 
 void TfmMain::bGraphApplyRangeClick() {
-  const double from = ReadGraphRangeText(ui->edFromFrequency->text());
-  const double to = ReadGraphRangeText(ui->edToFrequency->text());
-  const double ymin = ReadGraphRangeText(ui->edYMin->text());
-  const double ymax = ReadGraphRangeText(ui->edYMax->text());
-  // A range that cannot be shown is refused; the edits then show the view again.
-  const bool xUsable = UsableRange(from, to);
-  const bool yUsable = UsableRange(ymin, ymax);
-  if (xUsable) FChartHelper->SetXRange({from, to});
-  if (yUsable) FChartHelper->SetYRange({ymin, ymax});
-  if (!xUsable || !yUsable) aChartExtentChanged();
+  auto read = [](const QLineEdit* edit) { return ReadGraphRangeText(edit->text().toStdString()); };
+  const double from = read(ui->edFromFrequency);
+  const double to = read(ui->edToFrequency);
+  const double ymin = read(ui->edYMin);
+  const double ymax = read(ui->edYMax);
+  // A range that cannot be shown is refused whole, with the reason; the
+  // typed texts stay for correction.
+  for (const auto& [what, why] : {std::pair{"X range", CheckAxisRange(from, to)},
+                                  std::pair{"Y range", CheckAxisRange(ymin, ymax)}}) {
+    if (why == RangeRefusal::None) continue;
+    SetStatus(QString::fromStdString(RangeRefusalText(what, why)));
+    return;
+  }
+  FChartHelper->SetXRange({from, to});
+  FChartHelper->SetYRange({ymin, ymax});
 }
 
 void TfmMain::bSmithApplyRangeClick() {
@@ -145,9 +125,9 @@ void TfmMain::bSmithApplyRangeClick() {
   double to = limits.toFrequency();
   ReadRangeText(fromText, from);  // an unreadable text keeps that end
   ReadRangeText(toText, to);
-  if (!UsableRange(from, to)) {
-    OnSmithFromFrequencyChanged();
-    OnSmithToFrequencyChanged();
+  // Both ends inclusive: equal ends show that one frequency.
+  if (const RangeRefusal why = CheckFrequencyWindow(from, to); why != RangeRefusal::None) {
+    SetStatus(QString::fromStdString(RangeRefusalText("Smith range", why)));
     return;
   }
   limits.SetFrom(fromText);
@@ -176,7 +156,17 @@ void TfmMain::miSmithLimitsClick() {
 }
 
 void TfmMain::aChartExtentChanged() {
-  const ViewRectangle view = GraphChart().CurrentExtent();
+  // An empty graph is drawn over a span widened around its stored range;
+  // the edits show the stored range ("0" after Clear), not that span.
+  const TChart& chart = GraphChart();
+  bool empty = true;
+  for (std::size_t i = 0; i < chart.SeriesCount() && empty; ++i)
+    empty = !chart.Series(i).Active() || !chart.Series(i).GraphBounds();
+  if (empty) {
+    RefreshLimits();
+    return;
+  }
+  const ViewRectangle view = chart.CurrentExtent();
   const char separator = DecimalSeparator();
   auto show = [separator](QLineEdit* edit, double value) {
     edit->setText(QString::fromStdString(FloatToStrFine(value, separator)));

@@ -1,47 +1,27 @@
 // The Smith tab: the guarded add, Clear, View all and the display unit.
 #include <QComboBox>
 #include <QLineEdit>
-#include <cmath>
 
 #include "charts/usmithgrid.h"
 #include "charts/usmithhelper.h"
-#include "data/numread.h"
 #include "data/usnp.h"
-#include "data/uutils.h"
 #include "ui/chartview.h"
 #include "ui/umain.h"
 #include "ui_TfmMain.h"
-
-namespace {
-
-// The grid's base: the file's reference resistance, or 50 ohm when it is
-// not a positive finite number.
-double GridBase(const TSNP& snp) {
-  double base = 0.0;
-  if (!ReadPlainNumber(snp.Options.Resistance, base) || !std::isfinite(base) || base <= 0) return 50.0;
-  return base;
-}
-
-}  // namespace
 
 void TfmMain::AddSmithChart(int AIndex) {
   if (AIndex < 0) return;
   if (!CanAddSmith(AIndex)) return;
   const std::string title = ui->cbSmithIndex->itemText(AIndex).toStdString() + " " + FSNP->GetShortFileName();
+  if (FSmithHelper->GraphByTitle(title) >= 0) return;
   const TChart& chart = SmithChart();
-  for (std::size_t i = 0; i < chart.SeriesCount(); ++i)
-    if (chart.Series(i).Title() == title) return;
-  if (chart.SeriesCount() < SmithGridSeriesCount) FSmithHelper->DrawSmithChart(GridBase(*FSNP), DecimalSeparator());
+  if (chart.SeriesCount() < SmithGridSeriesCount)
+    FSmithHelper->DrawSmithChart(TSmithHelper::ReferenceResistance(*FSNP), DecimalSeparator());
   const int trace = FSmithHelper->Add(*FSNP, AIndex, title);
   if (trace < 0) return;  // no such port in the file
   FSmithHelper->ResetLimits();
-  FSmithHelper->Show(trace);
   // The read-outs follow the traces, not the grid.
-  const SeriesId added = chart.Series(chart.SeriesCount() - 1).Id();
-  TargetList targets = SChart->hintTool().Targets;
-  targets.Append(added);
-  SChart->setHintTargets(targets);
-  SChart->setCrosshairTargets(targets);
+  SChart->appendToolTarget(FSmithHelper->Show(trace).Id());
 }
 
 bool TfmMain::CanAddSmith(int Index) const {
@@ -53,11 +33,24 @@ void TfmMain::ClearSmithChart() {
   SChart->resetToolTargets();
 }
 
-void TfmMain::bbAddSmithChartClick() { AddSmithChart(ui->cbSmithIndex->currentIndex()); }
+QString TfmMain::ReferenceResistanceNote() const {
+  if (TSmithHelper::HasUsableReference(*FSNP)) return {};
+  return QStringLiteral("; the file's reference resistance \"%1\" is unusable, the Smith chart uses %2 Ohm")
+      .arg(QString::fromStdString(FSNP->Options.Resistance))
+      .arg(SmithDefaultBase);
+}
+
+void TfmMain::bbAddSmithChartClick() {
+  if (FSNP->NetworkData.GetCount() == 0) {
+    SetStatus(QStringLiteral("No file loaded"));
+    return;
+  }
+  AddSmithChart(ui->cbSmithIndex->currentIndex());
+}
 
 void TfmMain::miSmithClearClick() {
   ClearSmithChart();
-  FSmithHelper->DrawSmithChart(GridBase(*FSNP), DecimalSeparator());
+  FSmithHelper->DrawSmithChart(TSmithHelper::ReferenceResistance(*FSNP), DecimalSeparator());
 }
 
 void TfmMain::miSmithViewAllClick() { FSmithHelper->AutoFit(); }

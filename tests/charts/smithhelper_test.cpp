@@ -93,11 +93,16 @@ TEST(SmithHelperTest, AddTakesTheReflectionOfThePort) {
 TEST(SmithHelperTest, ReferenceResistanceScalesImpedanceAndPoints) {
   struct Case {
     const char* resistance;
+    bool usable;
     double reOfOpen, reOfMatch, radius;
   } cases[] = {
-      {"50", Inf, 50, 50},
-      {"1", 1.7e308, 1, 1},      // the open stays at 1.7e308
-      {"abc", 0, 0, 0},          // unreadable: every point at the origin
+      {"50", true, Inf, 50, 50},
+      {"1", true, 1.7e308, 1, 1},  // the open stays at 1.7e308
+      // Unusable: the traces take the grid's 50 ohm, so they stay on it.
+      {"abc", false, Inf, 50, 50},
+      {"0", false, Inf, 50, 50},
+      {"-50", false, Inf, 50, 50},
+      {"inf", false, Inf, 50, 50},
   };
   for (const auto& c : cases) {
     auto snp = SnpFromText(TwoPortFile);
@@ -108,6 +113,8 @@ TEST(SmithHelperTest, ReferenceResistanceScalesImpedanceAndPoints) {
     smith.Add(*snp, 1, "T");
     const TSmithGraph& g = smith.Graphs().GetItems(0);
     SCOPED_TRACE(c.resistance);
+    EXPECT_EQ(TSmithHelper::HasUsableReference(*snp), c.usable);
+    EXPECT_EQ(TSmithHelper::ReferenceResistance(*snp), c.radius);
     EXPECT_EQ(g.GetItem(2).Re, c.reOfOpen);
     EXPECT_EQ(g.GetItem(0).Re, c.reOfMatch);
     EXPECT_EQ(g.GetItem(1).Y, c.radius);
@@ -223,24 +230,28 @@ TEST(SmithHelperTest, FrequencyWindowIsInclusive) {
   }
 }
 
-TEST(SmithHelperTest, ShowReplacesTheTracesSeries) {
+TEST(SmithHelperTest, ShowRefillsTheTracesSeriesAndMovesItToTheEnd) {
   TChart chart;
   TSmithHelper smith(chart);
   smith.DrawSmithChart(50);
-  smith.Graphs().Add(Trace("A", fuHz, {1}));
+  smith.Graphs().Add(Trace("A", fuHz, {1, 2, 3}));
   smith.Graphs().Add(Trace("B", fuHz, {1, 2}));
   const SeriesId a = smith.Show(0).Id();
-  smith.Show(1);
-  const SeriesId a2 = smith.Show(0).Id();  // moves A to the end
-  EXPECT_NE(a, a2);
-  EXPECT_EQ(chart.FindSeries(a), nullptr);
+  const SeriesId b = smith.Show(1).Id();
+  smith.Limits().SetToFrequency(2);
+  // The same series, moved to the end and refilled for the new window: the
+  // read-out tools hold identities and keep finding it.
+  const TPolarSeries& again = smith.Show(0);
+  EXPECT_EQ(again.Id(), a);
+  EXPECT_EQ(again.Count(), 2u);
+  EXPECT_EQ(again.LineWidth(), 3);
   ASSERT_EQ(chart.SeriesCount(), 31u);
   EXPECT_EQ(chart.Series(29).Title(), "B");
   EXPECT_EQ(chart.Series(30).Title(), "A");
   smith.ShowAll();
   ASSERT_EQ(chart.SeriesCount(), 31u);
-  EXPECT_EQ(chart.Series(29).Title(), "A");
-  EXPECT_EQ(chart.Series(30).Title(), "B");
+  EXPECT_EQ(chart.Series(29).Id(), a);
+  EXPECT_EQ(chart.Series(30).Id(), b);
   EXPECT_EQ(smith.GraphByTitle("B"), 30);
   EXPECT_EQ(smith.GraphByTitle("b"), -1);
   EXPECT_EQ(smith.GraphByTitle(""), 0);  // grid series have no title

@@ -3,10 +3,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "data/ugoals.h"
 #include "data/uutils.h"
+#include "settings/tempenv.h"
 
 namespace {
 
@@ -155,15 +158,51 @@ TEST_F(GoalFilesTest, LoadAppendsAndRemembersTheFile) {
 TEST_F(GoalFilesTest, DefaultFileFromTheDataFolder) {
   SetDocumentsFolderProvider([&] { return (dir / "Documents").string(); });
   TGoals goals;
-  goals.LoadDefault();  // nothing there: nothing happens
+  std::string reason;
+  EXPECT_TRUE(goals.LoadDefault(&reason));  // nothing there: nothing happens
   EXPECT_EQ(goals.GetCount(), 0);
-  std::filesystem::create_directories(dir / "Documents/Corvina/goals/default.gls");
-  goals.LoadDefault();  // a folder of that name: still nothing, no failure
-  EXPECT_EQ(goals.GetCount(), 0);
-  std::filesystem::remove_all(dir / "Documents/Corvina/goals/default.gls");
-  std::ofstream(dir / "Documents/Corvina/goals/default.gls") << "G;1;2;3;TRUE\n";
-  goals.LoadDefault();
+  const auto file = dir / "Documents/Corvina/goals/default.gls";
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << "G;1;2;3;TRUE\n";
+  EXPECT_TRUE(goals.LoadDefault(&reason));
   EXPECT_EQ(goals.GetCount(), 1);
+  EXPECT_EQ(goals.LastFile, file.string());
+
+  // No data folder at all is no failure either.
+  SetDocumentsFolderProvider([] { return std::string(); });
+  crvtest::ScopedEnv home("HOME", std::nullopt);
+  crvtest::ScopedEnv xdg("XDG_DOCUMENTS_DIR", std::nullopt);
+  EXPECT_TRUE(goals.LoadDefault(&reason));
+  EXPECT_EQ(goals.GetCount(), 1);
+}
+
+TEST_F(GoalFilesTest, ADefaultFileThatIsNoSensibleGoalListIsNotRead) {
+  SetDocumentsFolderProvider([&] { return (dir / "Documents").string(); });
+  const auto file = dir / "Documents/Corvina/goals/default.gls";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;
+  } cases[] = {
+      {"a folder", [&] { std::filesystem::create_directories(file); }, "is not a regular file"},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "is not a regular file"},
+      {"a link to a device", [&] { std::filesystem::create_symlink("/dev/zero", file); }, "is not a regular file"},
+      {"too large", [&] {
+         std::ofstream(file) << "G;1;2;3;TRUE\n";
+         std::filesystem::resize_file(file, TGoals::MaxDefaultFileSize + 1);
+       }, "is too large"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(file.parent_path());
+    std::filesystem::create_directories(file.parent_path());
+    c.make();
+    TGoals goals;
+    std::string reason;
+    EXPECT_FALSE(goals.LoadDefault(&reason)) << c.what;
+    EXPECT_EQ(reason.rfind(file.string() + " " + c.reason, 0), 0u) << c.what << ": " << reason;
+    EXPECT_EQ(goals.GetCount(), 0) << c.what;
+    EXPECT_EQ(goals.LastFile, "") << c.what;
+  }
 }
 
 }  // namespace

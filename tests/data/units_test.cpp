@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "data/uutils.h"
+#include "settings/tempenv.h"
 
 namespace {
 
@@ -89,18 +91,56 @@ TEST(RandomColorTest, SameSequenceAfterReset) {
   EXPECT_EQ(RandomColor(), b);
 }
 
-TEST(DocumentsDirTest, CorvinaInsideDocumentsWithDelimiter) {
-  const auto home = std::filesystem::temp_directory_path() / "crv-docs-test";
-  std::filesystem::remove_all(home);
-  SetDocumentsFolderProvider([&] { return (home / "Docs").string(); });
-  const std::string dir = GetDocumentsDir();
-  EXPECT_EQ(dir, (home / "Docs").string() + "/Corvina/");
-  EXPECT_TRUE(std::filesystem::is_directory(home / "Docs"));   // Documents is created
-  EXPECT_FALSE(std::filesystem::exists(home / "Docs" / "Corvina"));  // the data folder is not
-  SetDocumentsFolderProvider([&] { return (home / "Docs/").string(); });
-  EXPECT_EQ(GetDocumentsDir(), (home / "Docs").string() + "/Corvina/");
+TEST(DocumentsDirTest, CorvinaInsideDocumentsWithDelimiterAndNothingCreated) {
+  crvtest::TempFolder home;
+  SetDocumentsFolderProvider([&] { return (home.path() / "Docs").string(); });
+  EXPECT_EQ(GetDocumentsDir(), (home.path() / "Docs").string() + "/Corvina/");
+  // Looking the folder up creates nothing; a command that writes there does.
+  EXPECT_FALSE(std::filesystem::exists(home.path() / "Docs"));
+  SetDocumentsFolderProvider([&] { return (home.path() / "Docs/").string(); });
+  EXPECT_EQ(GetDocumentsDir(), (home.path() / "Docs").string() + "/Corvina/");
   SetDocumentsFolderProvider(nullptr);
-  std::filesystem::remove_all(home);
+}
+
+TEST(DocumentsDirTest, WithoutAProviderTheXdgFolderOrAUsableHome) {
+  crvtest::TempFolder home;
+  const std::string docs = (home.path() / "MyDocs").string();
+  struct Case {
+    const char* what;
+    std::optional<std::string> xdg, homeVariable;
+    std::string expected;
+  } cases[] = {
+      {"XDG_DOCUMENTS_DIR", docs, home.str(), docs + "/Corvina/"},
+      {"relative XDG_DOCUMENTS_DIR", "rel", home.str(), home.str() + "/Documents/Corvina/"},
+      {"home", std::nullopt, home.str(), home.str() + "/Documents/Corvina/"},
+      {"no home", std::nullopt, std::nullopt, ""},
+      {"root as home", std::nullopt, "/", ""},
+      {"relative home", std::nullopt, "home", ""},
+  };
+  for (const auto& c : cases) {
+    crvtest::ScopedEnv xdg("XDG_DOCUMENTS_DIR", c.xdg);
+    crvtest::ScopedEnv homeVariable("HOME", c.homeVariable);
+    SetDocumentsFolderProvider([] { return std::string(); });  // a provider with no answer
+    EXPECT_EQ(GetDocumentsDir(), c.expected) << c.what;
+    SetDocumentsFolderProvider(nullptr);
+    EXPECT_EQ(GetDocumentsDir(), c.expected) << c.what;
+  }
+  EXPECT_TRUE(crvtest::FolderEntries(home.path()).empty());
+}
+
+TEST(UsableHomeTest, AnExistingAbsoluteFolderOtherThanTheRoot) {
+  crvtest::TempFolder home;
+  const std::string file = (home.path() / "file").string();
+  crvtest::WriteBytes(file, "x");
+  struct Case {
+    std::optional<std::string> value;
+    bool usable;
+  } cases[] = {{home.str(), true},     {std::nullopt, false}, {"", false},   {"/", false},
+               {"//", false},          {"rel", false},        {file, false}, {home.str() + "/absent", false}};
+  for (const auto& c : cases) {
+    crvtest::ScopedEnv env("HOME", c.value);
+    EXPECT_EQ(UsableHomeFolder(), c.usable ? *c.value : std::string()) << c.value.value_or("(not set)");
+  }
 }
 
 TEST(TagDescriptorTest, NewTagIsEmpty) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <numbers>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "plot/tchart.h"
@@ -49,6 +50,77 @@ TEST(SeriesTest, IndexOutsideThePointsIsAListIndexError) {
   EXPECT_THROW(s.SetYValue(1, 0), std::out_of_range);
   EXPECT_THROW(s.SetLabel(1, "x"), std::out_of_range);
   EXPECT_THROW(s.MarkText(1), std::out_of_range);
+}
+
+TEST(SeriesTest, AddPointsAppendsInOrderWithoutLabelsOrColours) {
+  TLineSeries s;
+  s.AddXY(0, 5, "first", clRed);
+  const std::vector<double> xs = {1, 2, 3};
+  const std::vector<double> ys = {-1, NaN};
+  s.AddPoints(xs, ys);  // the shorter decides
+  ASSERT_EQ(s.Count(), 3u);
+  EXPECT_EQ(s.XValues(), (std::vector<double>{0, 1, 2}));
+  EXPECT_EQ(s.GetYValue(1), -1);
+  EXPECT_TRUE(std::isnan(s.GetYValue(2)));
+  EXPECT_EQ(s.GetLabel(0), "first");
+  EXPECT_EQ(s.GetLabel(2), "");
+  EXPECT_EQ(s.GetColor(0), clRed);
+  EXPECT_EQ(s.GetColor(2), clTAColor);
+  EXPECT_EQ(s.YSpan(), (TDoublePoint{-1, 5}));
+}
+
+TEST(SeriesTest, ColoursAreKeptOnlyOnceAPointHasItsOwn) {
+  TLineSeries s;
+  s.AddXY(0, 0);
+  s.AddPoints(std::vector<double>{1, 2}, std::vector<double>{1, 2});
+  EXPECT_TRUE(s.Colors().empty());
+  EXPECT_EQ(s.GetColor(2), clTAColor);
+  EXPECT_THROW(s.GetColor(3), std::out_of_range);
+  s.SetColor(1, clTAColor);  // no change
+  EXPECT_TRUE(s.Colors().empty());
+  s.SetColor(1, clRed);
+  EXPECT_EQ(s.Colors(), (std::vector<TColor>{clTAColor, clRed, clTAColor}));
+  s.AddXY(3, 3);
+  s.AddXY(4, 4, "", clBlue);
+  EXPECT_EQ(s.Colors(), (std::vector<TColor>{clTAColor, clRed, clTAColor, clTAColor, clBlue}));
+
+  TLineSeries t;
+  t.AddXY(0, 0);
+  t.AddXY(1, 1, "", clGreen);
+  EXPECT_EQ(t.Colors(), (std::vector<TColor>{clTAColor, clGreen}));
+}
+
+TEST(SeriesTest, LabelerWritesLabelsFromThePointAsItStands) {
+  TLineSeries s;
+  s.SetLabeler([](std::size_t i, double x, double y) {
+    return std::to_string(i) + ":" + std::to_string(int(x)) + "," + std::to_string(int(y));
+  });
+  EXPECT_TRUE(s.HasLabeler());
+  s.AddXY(1, 2, "dropped");
+  s.AddXY(3, 4);
+  EXPECT_EQ(s.GetLabel(0), "0:1,2");
+  EXPECT_EQ(s.MarkText(1), "1:3,4");
+  s.SetYValue(1, 9);
+  EXPECT_EQ(s.GetLabel(1), "1:3,9");
+  EXPECT_THROW(s.GetLabel(2), std::out_of_range);
+
+  // Setting one label keeps the others as they read.
+  s.SetLabel(0, "own");
+  EXPECT_FALSE(s.HasLabeler());
+  EXPECT_EQ(s.GetLabel(0), "own");
+  EXPECT_EQ(s.GetLabel(1), "1:3,9");
+  s.SetYValue(1, 5);
+  EXPECT_EQ(s.GetLabel(1), "1:3,9");
+  s.AddXY(6, 7, "stored");
+  EXPECT_EQ(s.GetLabel(2), "stored");
+
+  // Dropping the labeler stores what it wrote.
+  TLineSeries t;
+  t.SetLabeler([](std::size_t, double x, double) { return std::to_string(int(x)); });
+  t.AddXY(8, 0);
+  t.SetLabeler(nullptr);
+  t.SetXValue(0, 1);
+  EXPECT_EQ(t.GetLabel(0), "8");
 }
 
 TEST(SeriesTest, SeriesColourStandsInForUncolouredPoints) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -10,6 +12,8 @@
 
 #include "settings/inifile.h"
 #include "settings/tempenv.h"
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -135,20 +139,40 @@ TEST(IniFileTest, LoadReadsMissingAsEmptyAndRefusesWhatItCannotRead) {
   EXPECT_EQ(ini.Text(), "");
   EXPECT_TRUE(FolderEntries(folder.path()).empty()) << "opening created a file";
 
-  struct Case { const char* what; std::string bytes; bool folder; } cases[] = {
-      {"a folder", "", true},
-      {"UTF-16 LE", std::string("\xFF\xFE[\0m\0]\0", 8), false},
-      {"UTF-16 BE", std::string("\xFE\xFF\0[\0m\0]", 8), false},
+  // Anything but a regular file of a sensible size is refused before it is
+  // opened: a device or a pipe would never end, a huge file fill the memory.
+  const auto makeFifo = [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); };
+  const auto linkToZero = [](const fs::path& p) { fs::create_symlink("/dev/zero", p); };
+  const auto hugeFile = [](const fs::path& p) {
+    WriteBytes(p, "[main]\n");
+    fs::resize_file(p, IniFile::MaxFileSize + 1);  // sparse: costs no disk
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+  } cases[] = {
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "is not a regular file"},
+      {"a pipe", makeFifo, "is not a regular file"},
+      {"a link to a device", linkToZero, "is not a regular file"},
+      {"too large", hugeFile, "is too large"},
+      {"UTF-16 LE", [](const fs::path& p) { WriteBytes(p, std::string("\xFF\xFE[\0m\0]\0", 8)); }, "UTF-16"},
+      {"UTF-16 BE", [](const fs::path& p) { WriteBytes(p, std::string("\xFE\xFF\0[\0m\0]", 8)); }, "UTF-16"},
   };
   for (const auto& c : cases) {
     const fs::path path = folder.path() / c.what;
-    if (c.folder) fs::create_directory(path);
-    else WriteBytes(path, c.bytes);
+    c.make(path);
     error.clear();
     EXPECT_FALSE(ini.Load(path.string(), &error)) << c.what;
-    EXPECT_FALSE(error.empty()) << c.what;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
     EXPECT_EQ(ini.Text(), "") << c.what;
   }
+  // Exactly at the bound is still read.
+  const fs::path largest = folder.path() / "largest.ini";
+  WriteBytes(largest, "[main]\na=1\n");
+  fs::resize_file(largest, IniFile::MaxFileSize);
+  EXPECT_TRUE(ini.Load(largest.string(), &error)) << error;
+  EXPECT_EQ(ini.ReadString("main", "a"), "1");
 }
 
 TEST(IniFileTest, SaveReplacesThroughATemporaryFile) {
@@ -195,6 +219,93 @@ TEST(IniFileTest, FailedSaveReportsAndLeavesNothingBehind) {
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(ReadBytes(occupied / "inside"), "kept");
   EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"occupied.ini"});
+}
+
+TEST(IniFileTest, SaveNeverReplacesAReadOnlyFileOrWhatIsNoFile) {
+  crvtest::TempFolder folder;
+  IniFile ini;
+  ini.SetText("[main]\na=1\n");
+  // Read-only even for an account that could write it anyway.
+  const fs::path locked = folder.path() / "locked.ini";
+  WriteBytes(locked, "[main]\na=0\n");
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read);
+  const fs::path pipe = folder.path() / "pipe.ini";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const fs::path device = folder.path() / "device.ini";
+  fs::create_symlink("/dev/null", device);
+
+  struct Case {
+    fs::path path;
+    const char* reason;
+  } cases[] = {{locked, "is read-only"}, {pipe, "is not a regular file"}, {device, "is not a regular file"}};
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_TRUE(IniFile::IsProtected(c.path.string(), &error)) << c.path;
+    error.clear();
+    EXPECT_FALSE(ini.Save(c.path.string(), &error)) << c.path;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << ": " << error;
+  }
+  EXPECT_EQ(ReadBytes(locked), "[main]\na=0\n");
+  EXPECT_EQ(fs::status(locked).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
+  EXPECT_TRUE(fs::is_symlink(device));
+  EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"device.ini", "locked.ini", "pipe.ini"}));
+  EXPECT_FALSE(IniFile::IsProtected((folder.path() / "new.ini").string()));
+}
+
+TEST(IniFileTest, SaveThroughALinkToAMissingFileCreatesTheTargetAndKeepsTheLink) {
+  crvtest::TempFolder folder;
+  fs::create_directory(folder.path() / "real");
+  const fs::path link = folder.path() / "crv.ini";
+  fs::create_symlink("real/crv.ini", link);  // relative to the link's folder
+  const fs::path chained = folder.path() / "chained.ini";
+  fs::create_symlink(link, chained);
+  IniFile ini;
+  ini.SetText("[main]\na=1\n");
+  std::string error;
+  ASSERT_TRUE(ini.Save(chained.string(), &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::is_symlink(chained));
+  EXPECT_EQ(ReadBytes(folder.path() / "real" / "crv.ini"), "[main]\na=1\n");
+
+  // A link into a folder that does not exist fails and stays a link.
+  const fs::path nowhere = folder.path() / "nowhere.ini";
+  fs::create_symlink("absent/crv.ini", nowhere);
+  EXPECT_FALSE(ini.Save(nowhere.string(), &error));
+  EXPECT_TRUE(fs::is_symlink(nowhere));
+  EXPECT_FALSE(fs::exists(folder.path() / "absent"));
+
+  // A loop of links is refused.
+  fs::create_symlink(folder.path() / "loop2.ini", folder.path() / "loop1.ini");
+  fs::create_symlink(folder.path() / "loop1.ini", folder.path() / "loop2.ini");
+  error.clear();
+  EXPECT_FALSE(ini.Save((folder.path() / "loop1.ini").string(), &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(IniFileTest, StaleTemporariesOfTheFileAreRemoved) {
+  crvtest::TempFolder folder;
+  const fs::path file = folder.path() / "crv.ini";
+  WriteBytes(file, "[main]\n");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+  struct Case {
+    const char* name;
+    bool old, removed;
+  } cases[] = {
+      {"crv.ini.0123456789ab.tmp", true, true},
+      {"crv.ini.fedcba987654.tmp", false, false},  // a save may be writing it now
+      {"crv.ini.xyz.tmp", true, false},            // not our naming
+      {"crv.ini.0123456789AB.tmp", true, false},
+      {"other.ini.0123456789ab.tmp", true, false},
+      {"crv.ini.0123456789ab.tmp.bak", true, false},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(folder.path() / c.name, "x");
+    if (c.old) fs::last_write_time(folder.path() / c.name, old);
+  }
+  EXPECT_EQ(IniFile::RemoveStaleTemporaries(file.string(), std::chrono::minutes(1)), 1);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(folder.path() / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::exists(file));
 }
 
 TEST(IniFileTest, FailedSaveInAReadOnlyFolderKeepsTheOldFile) {

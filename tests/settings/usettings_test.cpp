@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -280,15 +281,51 @@ TEST_F(SettingsTest, WithoutAppDataTheConfigFolderHoldsTheFile) {
 }
 
 TEST_F(SettingsTest, NoFolderAtAllGivesDefaultsAndAFailedSave) {
-  crvtest::ScopedEnv appdata("APPDATA", std::nullopt);
-  crvtest::ScopedEnv home("HOME", std::nullopt);
-  EXPECT_EQ(GetSettingsFileName(), "");
+  // A home that is not set, relative, missing or the root is no place for
+  // the user's files: nothing may turn up at "/.config".
+  const std::optional<std::string> homes[] = {std::nullopt, "", "/", "//", "relative/home",
+                                              (temp_.path() / "absent").string(), File().string()};
+  for (const auto& value : homes) {
+    SCOPED_TRACE(value.value_or("(not set)"));
+    crvtest::ScopedEnv appdata("APPDATA", std::nullopt);
+    crvtest::ScopedEnv home("HOME", value);
+    EXPECT_EQ(GetSettingsFileName(), "");
+    EXPECT_EQ(TSettings::SaveProblem(), "neither APPDATA nor a usable HOME is set");
+    TSettings s;
+    EXPECT_TRUE(s.Load());
+    EXPECT_EQ(Read(s), kDefaults);
+    std::string error;
+    EXPECT_FALSE(s.Save(&error));
+    EXPECT_EQ(error, "neither APPDATA nor a usable HOME is set");
+    EXPECT_EQ(TSettings::RemoveStaleTemporaries(), 0);
+  }
+}
+
+TEST_F(SettingsTest, SaveProblemNamesAReadOnlyFileBeforeTheSave) {
+  EXPECT_EQ(TSettings::SaveProblem(), "");  // no file yet: a save creates it
+  WriteBytes(File(), "[main]\nkeepCharts=1\n");
+  EXPECT_EQ(TSettings::SaveProblem(), "");
+  fs::permissions(File(), fs::perms::owner_read);
+  EXPECT_EQ(TSettings::SaveProblem(), File().string() + " is read-only");
   TSettings s;
-  EXPECT_TRUE(s.Load());
-  EXPECT_EQ(Read(s), kDefaults);
+  ASSERT_TRUE(s.Load());
+  EXPECT_TRUE(s.KeepCharts());
+  s.SetKeepCharts(false);
   std::string error;
   EXPECT_FALSE(s.Save(&error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error, File().string() + " is read-only");
+  EXPECT_EQ(ReadBytes(File()), "[main]\nkeepCharts=1\n");
+}
+
+TEST_F(SettingsTest, LeftoversOfKilledSavesGoAtStartUp) {
+  WriteBytes(File(), "[main]\n");
+  const fs::path stale = Folder() / "crv.ini.00000000abcd.tmp";
+  const fs::path fresh = Folder() / "crv.ini.00000000abce.tmp";
+  WriteBytes(stale, "x");
+  WriteBytes(fresh, "x");
+  fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::seconds(61));
+  EXPECT_EQ(TSettings::RemoveStaleTemporaries(), 1);
+  EXPECT_EQ(FolderEntries(Folder()), (std::vector<std::string>{"crv.ini", "crv.ini.00000000abce.tmp"}));
 }
 
 TEST_F(SettingsTest, FailedSaveIsReportedAndKeepsFileAndValues) {

@@ -1,3 +1,4 @@
+#include "ui/qt_print.h"
 #include "ui/chartresizeguard.h"
 
 #include <gtest/gtest.h>

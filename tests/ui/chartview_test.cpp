@@ -1,3 +1,4 @@
+#include "ui/qt_print.h"
 #include "ui/chartview.h"
 #include "ui/qt_wait.h"
 
@@ -215,6 +216,37 @@ TEST_F(ChartViewTest, FollowsRemovalAndReorderIncrementally) {
   view->replot();
   EXPECT_EQ(view->plottableCount(), 0);
   EXPECT_FALSE(view->legend->visible());
+}
+
+TEST_F(ChartViewTest, LegendStandsBesideThePlotAndWrapsIntoColumns) {
+  Add(MakeSeries({{0, 0}, {1, 1}}, clRed, "first"));
+  view->replot();
+  ASSERT_TRUE(view->legend->visible());
+  const QRect plot = view->axisRect()->outerRect();
+  const QRect legend = view->legend->outerRect();
+  EXPECT_GE(legend.left(), plot.right());  // right of the plot, never on it
+  EXPECT_LE(legend.right(), view->width());
+  EXPECT_LT(legend.height(), view->height() / 2);  // its own height, not the column's
+
+  // More entries than one column holds: they wrap, the plot keeps its room.
+  for (int i = 0; i < 60; ++i) Add(MakeSeries({{0, double(i)}, {1, double(i)}}, clBlue, "trace " + std::to_string(i)));
+  view->replot();
+  const int rows = view->legendRows();
+  ASSERT_GT(rows, 0);
+  EXPECT_LT(rows, 61);
+  EXPECT_GE(view->legend->columnCount(), (61 + rows - 1) / rows);
+  EXPECT_FALSE(view->legend->outerRect().intersects(view->axisRect()->rect()));
+  EXPECT_LE(view->legend->outerRect().bottom(), view->rect().bottom());
+  EXPECT_GT(view->axisRect()->width(), 0);
+
+  // Without entries the column goes and the plot takes the width again.
+  chart.ClearSeries();
+  Add(MakeSeries({{0, 0}, {1, 1}}, clRed));
+  chart.Series(0).SetShowInLegend(false);
+  view->replot();
+  EXPECT_FALSE(view->legend->visible());
+  EXPECT_EQ(view->plotLayout()->columnCount(), 1);
+  EXPECT_GT(view->axisRect()->outerRect().width(), plot.width());
 }
 
 TEST_F(ChartViewTest, DataChangesCatchUpAndSwitchThePlottableKind) {

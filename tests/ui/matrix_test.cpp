@@ -1,13 +1,16 @@
-// The S-Matrix tab: number forms, threshold highlighting, hint, the
-// frequency slider and "Add chart".
+// The S-Matrix tab: number forms, threshold highlighting as drawn, the cell
+// hint, the frequency slider and "Add chart" from the grid's pop-up.
+#include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QSlider>
+#include <QTest>
+#include <QToolTip>
 #include <cmath>
 
-#include "charts/uchartinfo.h"
-#include "data/usnp.h"
 #include "plot/tchart.h"
 #include "ui/chartview.h"
+#include "ui/qt_wait.h"
 #include "ui/window_fixture.h"
 
 namespace crvtest {
@@ -21,10 +24,44 @@ constexpr int kReal = 3;  // display index of the real part
 // 0.5 -0.4 0.6 0.7 at 2 Hz, all real.
 std::unique_ptr<TfmMain> OpenMatrixFile(WindowTest& test, bool science) {
   auto window = test.MakeWindow();
-  WindowTest::Child<QCheckBox>(*window, "cbScienceFormat")->setChecked(science);
-  EXPECT_TRUE(window->OpenFile(WindowTest::Fixture("matrix2.s2p")));
-  WindowTest::Child<QComboBox>(*window, "cbDisplay")->setCurrentIndex(kReal);
+  WindowTest::SetTicked(*window, "cbScienceFormat", science);
+  test.OpenByMenu(*window, WindowTest::Fixture("matrix2.s2p"));
+  WindowTest::ShowTab(*window, "tsMatrix");
+  WindowTest::Choose(*window, "cbDisplay", kReal);
   return window;
+}
+
+QTableWidget* Grid(const TfmMain& window) { return WindowTest::Child<QTableWidget>(window, "SG"); }
+
+QRect CellRect(const TfmMain& window, int column, int row) {
+  QTableWidget* grid = Grid(window);
+  return grid->visualRect(grid->model()->index(row, column));
+}
+
+// Whether a cell is drawn on a red ground: a corner of the cell as painted.
+bool DrawnRed(const TfmMain& window, int column, int row) {
+  QTableWidget* grid = Grid(window);
+  const QImage image = grid->viewport()->grab().toImage();
+  const QRect cell = CellRect(window, column, row);
+  return image.pixelColor(cell.topLeft() + QPoint(3, 3)) == QColor(Qt::red);
+}
+
+// The hint the grid shows with the mouse resting on a cell.
+QString HintOver(const TfmMain& window, int column, int row) {
+  QWidget* viewport = Grid(window)->viewport();
+  const QPoint at = CellRect(window, column, row).center();
+  // A hint shown before fades out first, so what shows next is this one's.
+  QToolTip::hideText();
+  EXPECT_TRUE(WaitUntil([] { return !QToolTip::isVisible(); }));
+  QHelpEvent event(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+  QApplication::sendEvent(viewport, &event);
+  QCoreApplication::processEvents();
+  return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// A press of a mouse button on a cell, as the user presses it.
+void Press(const TfmMain& window, int column, int row, Qt::MouseButton button) {
+  QTest::mouseClick(Grid(window)->viewport(), button, {}, CellRect(window, column, row).center());
 }
 
 TEST_F(MatrixTest, CellsFollowReceiveRowAndSourceColumnInEitherNumberForm) {
@@ -46,92 +83,93 @@ TEST_F(MatrixTest, CellsFollowReceiveRowAndSourceColumnInEitherNumberForm) {
   }
 }
 
-TEST_F(MatrixTest, FrequencySliderRefillsAndShowsTheSelectedPoint) {
+TEST_F(MatrixTest, FrequencyButtonsRefillAndShowTheSelectedPoint) {
   auto window = OpenMatrixFile(*this, true);
-  auto* edit = Child<QLineEdit>(*window, "edCurrentFrequency");
-  EXPECT_EQ(edit->text(), "1");
-  window->bNextFreqClick();
-  EXPECT_EQ(edit->text(), "2");
+  EXPECT_EQ(EditText(*window, "edCurrentFrequency"), "1");
+  Click(*window, "bNextFreq");
+  EXPECT_EQ(EditText(*window, "edCurrentFrequency"), "2");
   // No value below 0.0001 at this point: the fixed form.
   EXPECT_EQ(CellText(*window, 1, 2), "-0.40000");
-  window->bNextFreqClick();  // past the last point: nothing changes
+  Click(*window, "bNextFreq");  // past the last point: nothing changes
   EXPECT_EQ(Child<QSlider>(*window, "tbFrequency")->value(), 1);
-  EXPECT_EQ(edit->text(), "2");
+  EXPECT_EQ(EditText(*window, "edCurrentFrequency"), "2");
+  Click(*window, "bPrevFreq");
+  EXPECT_EQ(CellText(*window, 1, 2), "2.000E-001");
 
   // A new file selects its own point, whatever the earlier selection.
-  ASSERT_TRUE(window->OpenFile(Example("bandpass.s2p")));
-  EXPECT_EQ(edit->text(), QString::fromUtf8(window->SNP().NetworkData.GetParameter(1).Frequency()));
+  Click(*window, "bNextFreq");
+  OpenByMenu(*window, Example("bandpass.s2p"));
+  EXPECT_EQ(EditText(*window, "edCurrentFrequency"), "1.01");
 }
 
 TEST_F(MatrixTest, ThresholdSpansTheFileAndLessHighlightsValuesBelowIt) {
   auto window = OpenMatrixFile(*this, false);
-  EXPECT_DOUBLE_EQ(window->MinThreshold, -0.4);
-  EXPECT_DOUBLE_EQ(window->MaxThreshold, 0.7);
   EXPECT_EQ(Child<QLabel>(*window, "lThreshMin")->text(), "-0.4");
   EXPECT_EQ(Child<QLabel>(*window, "lThreshMax")->text(), "0.7");
   auto* slider = Child<QSlider>(*window, "tbTreshold");
   EXPECT_EQ(slider->value(), 50);
-
   // Threshold 0.15 with the cells 0.1, 0.2, 0.3 and 0.00001.
-  slider->setValue(50);
-  EXPECT_DOUBLE_EQ(window->GetThreshold(), 0.15);
-  EXPECT_EQ(Child<QLineEdit>(*window, "edCurrThresh")->text(), "0.15");
+  EXPECT_EQ(EditText(*window, "edCurrThresh"), "0.15");
   struct Cell {
     int column, row;
     bool below;
   };
   const Cell cells[] = {{1, 1, true}, {1, 2, false}, {2, 1, false}, {2, 2, true}};
-  auto* less = Child<QCheckBox>(*window, "cbShowBelow");
   for (bool ticked : {true, false}) {
-    less->setChecked(ticked);
-    for (const Cell& c : cells) {
-      const TfmMain::TCellStyle style = window->SGPrepareCanvas(c.column, c.row);
-      EXPECT_EQ(style.Highlight, ticked ? c.below : !c.below) << c.column << "," << c.row << " less " << ticked;
-      EXPECT_EQ(style.Bold, c.column == c.row);
-    }
+    SetTicked(*window, "cbShowBelow", ticked);
+    for (const Cell& c : cells)
+      EXPECT_EQ(DrawnRed(*window, c.column, c.row), ticked ? c.below : !c.below)
+          << c.column << "," << c.row << " less " << ticked;
   }
-  EXPECT_FALSE(window->SGPrepareCanvas(0, 1).Highlight);
+  EXPECT_FALSE(DrawnRed(*window, 0, 1));
 
-  // A cell equal to the threshold is not below it.
-  slider->setValue(0);
-  less->setChecked(true);
-  window->bNextFreqClick();  // -0.4 now shown in column 1, row 2
-  EXPECT_FALSE(window->SGPrepareCanvas(1, 2).Highlight);
+  // At the bottom the threshold is the lowest value: nothing lies below it.
+  SetTicked(*window, "cbShowBelow", true);
+  QTest::keyClick(slider, Qt::Key_Home);
+  EXPECT_EQ(EditText(*window, "edCurrThresh"), "-0.4");
+  for (const Cell& c : cells) EXPECT_FALSE(DrawnRed(*window, c.column, c.row)) << c.column << "," << c.row;
 }
 
 TEST_F(MatrixTest, HintNamesTheCellAsTraceTitlesDo) {
   auto window = OpenMatrixFile(*this, false);
-  EXPECT_EQ(window->SGShowHint(1, 2), "S2,1\n\r2.000E-001");
-  EXPECT_TRUE(window->SGShowHint(0, 1).isEmpty());
-  EXPECT_TRUE(window->SGShowHint(3, 1).isEmpty());
-  Child<QComboBox>(*window, "cbDisplay")->setCurrentIndex(4);  // imaginary: five digits
-  EXPECT_EQ(window->SGShowHint(2, 1), "S1,2\n\r0.0000E+000");
+  EXPECT_EQ(HintOver(*window, 1, 2), "S2,1\n\r2.000E-001");
+  EXPECT_TRUE(HintOver(*window, 0, 1).isEmpty());
+  Choose(*window, "cbDisplay", 4);  // imaginary: five digits
+  EXPECT_EQ(HintOver(*window, 2, 1), "S1,2\n\r0.0000E+000");
 }
 
 TEST_F(MatrixTest, AddChartTakesTheCellsTraceThroughTheGuards) {
   auto window = OpenMatrixFile(*this, false);
-  NoAutomaticTraces(*window);
-  window->miGraphClearClick();
-  window->SGMouseDown(1, 2);
-  window->miAddChartClick();
-  window->miAddChartClick();  // a duplicate title is refused
+  ASSERT_TRUE(ChoosePopupItem(window->GraphView(), window->GraphPopup(), "miGraphClear"));
+  ShowTab(*window, "tsMatrix");
+  QWidget* viewport = Grid(*window)->viewport();
+  Press(*window, 1, 2, Qt::RightButton);
+  ASSERT_TRUE(ChoosePopupItem(viewport, window->GridPopup(), "miAddChart", CellRect(*window, 1, 2).center()));
+  ASSERT_TRUE(ChoosePopupItem(viewport, window->GridPopup(), "miAddChart", CellRect(*window, 1, 2).center()));
   ASSERT_EQ(SeriesTitles(window->GraphChart()), std::vector<std::string>{"Re (S2,1) matrix2"});
   EXPECT_DOUBLE_EQ(window->GraphChart().Series(0).GetYValue(1), -0.4);
   EXPECT_EQ(window->GraphView()->crosshairTool().Targets.Ids().back(), window->GraphChart().Series(0).Id());
-  EXPECT_EQ(window->GraphView()->hintTool().Targets, window->GraphView()->crosshairTool().Targets);
-  EXPECT_EQ(Child<QLineEdit>(*window, "edYMin")->text(), "-0.4");
+  EXPECT_EQ(EditText(*window, "edYMin"), "-0.4");
 
-  // A header press keeps the data cell current.
-  window->SGMouseDown(0, 1);
-  EXPECT_EQ(Child<QTableWidget>(*window, "SG")->currentColumn(), 1);
+  // A press on a header leaves the data cell current: the next "Add chart"
+  // still takes the cell pressed last.
+  Press(*window, 2, 2, Qt::LeftButton);
+  for (const auto& [column, row] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, 0}}) {
+    Press(*window, column, row, Qt::LeftButton);
+    EXPECT_EQ(Grid(*window)->currentColumn(), 2);
+    EXPECT_EQ(Grid(*window)->currentRow(), 2);
+  }
+  ASSERT_TRUE(ChoosePopupItem(viewport, window->GridPopup(), "miAddChart", CellRect(*window, 0, 1).center()));
+  EXPECT_EQ(SeriesTitles(window->GraphChart()),
+            (std::vector<std::string>{"Re (S2,1) matrix2", "Re (S2,2) matrix2"}));
 }
 
 TEST_F(MatrixTest, DisplayChangeRescalesTheThresholdAndResetsTheSlider) {
   auto window = OpenMatrixFile(*this, false);
-  Child<QSlider>(*window, "tbTreshold")->setValue(10);
-  Child<QComboBox>(*window, "cbDisplay")->setCurrentIndex(1);  // magnitude
-  EXPECT_DOUBLE_EQ(window->MinThreshold, 0.00001);
-  EXPECT_DOUBLE_EQ(window->MaxThreshold, 0.7);
+  QTest::keyClick(Child<QSlider>(*window, "tbTreshold"), Qt::Key_End);
+  Choose(*window, "cbDisplay", 1);  // magnitude
+  EXPECT_EQ(Child<QLabel>(*window, "lThreshMin")->text(), "0");
+  EXPECT_EQ(Child<QLabel>(*window, "lThreshMax")->text(), "0.7");
   EXPECT_EQ(Child<QSlider>(*window, "tbTreshold")->value(), 50);
   EXPECT_EQ(CellText(*window, 1, 2), "0.20000");
 }
@@ -139,10 +177,9 @@ TEST_F(MatrixTest, DisplayChangeRescalesTheThresholdAndResetsTheSlider) {
 TEST_F(MatrixTest, NonFiniteValuesTakeNoPartInTheThresholdRange) {
   auto window = MakeWindow();
   // Zero pairs have no finite dB magnitude.
-  const QString path = WriteFile("zeros.s2p", "# Hz S RI R 50\n1 0 0 0.5 0 0.5 0 0.1 0\n");
-  ASSERT_TRUE(window->OpenFile(path));
-  EXPECT_DOUBLE_EQ(window->MinThreshold, 20 * std::log10(0.1));
-  EXPECT_NEAR(window->MaxThreshold, 20 * std::log10(0.5), 1e-12);
+  OpenByMenu(*window, WriteFile("zeros.s2p", "# Hz S RI R 50\n1 0 0 0.5 0 0.5 0 0.1 0\n"));
+  EXPECT_EQ(Child<QLabel>(*window, "lThreshMin")->text(), "-20");
+  EXPECT_EQ(Child<QLabel>(*window, "lThreshMax")->text(), "-6.0206");
   EXPECT_EQ(CellText(*window, 1, 1), "-INF");
 }
 

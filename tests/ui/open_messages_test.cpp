@@ -3,10 +3,7 @@
 // opened (dropped lines, converted parameters, mixed-mode order). Files are
 // opened the way a user opens them: File > Open with the dialog answering,
 // or the command line.
-#include <QAction>
 #include <QFile>
-#include <QPlainTextEdit>
-#include <QWindow>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -15,7 +12,6 @@
 #include "data/usnp.h"
 #include "file_access.h"
 #include "plot/tchart.h"
-#include "ui/qt_wait.h"
 #include "ui/window_fixture.h"
 
 namespace crvtest {
@@ -23,18 +19,6 @@ namespace {
 
 class OpenMessagesTest : public WindowTest {
  protected:
-  std::unique_ptr<TfmMain> ShownWindow(const QList<QByteArray>& arguments = {}) {
-    auto window = std::make_unique<TfmMain>(arguments);
-    window->show();
-    EXPECT_TRUE(WaitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
-    return window;
-  }
-  // File > Open, the dialog answering with `name`.
-  static void OpenFromTheMenu(TfmMain& window, const QString& name, FakeDialogs& dialogs) {
-    dialogs.openNames.push_back(name);
-    window.findChild<QAction*>("miOpen")->trigger();
-  }
-  static QString Log(const TfmMain& window) { return Child<QPlainTextEdit>(window, "mLog")->toPlainText(); }
   QString Path(const std::string& name) const { return QString::fromStdString((Home() / name).string()); }
 };
 
@@ -62,73 +46,74 @@ TEST_F(OpenMessagesTest, AFailureNamesTheFileAndTheReasonOnLinesOfTheirOwn) {
       {"FIFO", pipe, "cannot open %1: not a regular file"},
       {"folder that cannot be searched", closed, "cannot open %1: permission denied"},
   };
-  auto window = ShownWindow();
+  auto window = MakeWindow();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dialogs_->messages.clear();
     const QString reason = c.reason.contains("%1") ? c.reason.arg(c.path) : c.reason;
-    OpenFromTheMenu(*window, c.path, *dialogs_.dialogs);
+    OpenByMenu(*window, c.path);
     ASSERT_EQ(dialogs_->messages.size(), 1);
     EXPECT_EQ(dialogs_->messages[0].title, "Error");
     EXPECT_EQ(dialogs_->messages[0].text, "File open failed\n\r" + c.path + "\n\r" + reason);
     const QString line = "File open failed: " + c.path + " (" + reason + ")";
-    EXPECT_EQ(window->StatusText(), line);
+    EXPECT_EQ(Status(*window), line);
     EXPECT_TRUE(Log(*window).contains(line)) << Log(*window).toStdString();
     EXPECT_EQ(window->SNP().NetworkData.GetCount(), 0);
   }
 }
 
 TEST_F(OpenMessagesTest, DroppedLinesAreCountedInTheStatusAndTheLog) {
-  auto window = ShownWindow();
+  auto window = MakeWindow();
   const QString path = WriteFile("falling.s1p", "# GHz S RI R 50\n3 0.5 0\n2 0.25 0\n1 0.125 0\n");
-  OpenFromTheMenu(*window, path, *dialogs_.dialogs);
+  OpenByMenu(*window, path);
   EXPECT_TRUE(dialogs_->messages.isEmpty());
   EXPECT_EQ(window->SNP().NetworkData.GetCount(), 1);
   const QString status = "Loaded " + path + "; 2 lines dropped whose frequency does not rise, the first at line 3";
-  EXPECT_EQ(window->StatusText(), status);
+  EXPECT_EQ(Status(*window), status);
   EXPECT_TRUE(Log(*window).contains(status)) << Log(*window).toStdString();
 
   const QString once = WriteFile("repeated.s1p", "1 0.5 0\n1 0.25 0\n2 0.125 0\n");
-  OpenFromTheMenu(*window, once, *dialogs_.dialogs);
-  EXPECT_EQ(window->StatusText(), "Loaded " + once + "; 1 line dropped whose frequency does not rise (line 2)");
+  OpenByMenu(*window, once);
+  EXPECT_EQ(Status(*window), "Loaded " + once + "; 1 line dropped whose frequency does not rise (line 2)");
   // A file without anything to tell gets the plain status, and no log line.
   const QString plain = WriteFile("plain.s1p", "1 0.5 0\n2 0.25 0\n");
   const QString logBefore = Log(*window);
-  OpenFromTheMenu(*window, plain, *dialogs_.dialogs);
-  EXPECT_EQ(window->StatusText(), "Loaded " + plain);
+  OpenByMenu(*window, plain);
+  EXPECT_EQ(Status(*window), "Loaded " + plain);
   EXPECT_EQ(Log(*window), logBefore);
 }
 
 TEST_F(OpenMessagesTest, ConvertedFilesAreToldAndShownAsTrueSParameters) {
-  auto window = ShownWindow();
-  Child<QCheckBox>(*window, "cbScienceFormat")->setChecked(false);
+  auto window = MakeWindow();
+  SetTicked(*window, "cbScienceFormat", false);
   // Z = 0.99 at -4 degrees normalised to 75 ohm: S11 = -0.00503 - 0.03492j.
   const QString path = WriteFile("load.s1p", "# MHz Z MA R 75\n100 0.99 -4\n200 0.99 -4\n");
-  OpenFromTheMenu(*window, path, *dialogs_.dialogs);
+  OpenByMenu(*window, path);
   ASSERT_TRUE(dialogs_->messages.isEmpty());
   const QString status = "Loaded " + path + "; converted from Z-parameters";
-  EXPECT_EQ(window->StatusText(), status);
+  EXPECT_EQ(Status(*window), status);
   EXPECT_TRUE(Log(*window).contains(status));
   // The automatic trace is titled S and draws |S11| in dB.
   ASSERT_EQ(SeriesTitles(window->GraphChart()), std::vector<std::string>{"DB |S1,1|  load"});
   EXPECT_NEAR(window->GraphChart().Series(0).GetYValue(0), 20 * std::log10(std::abs(std::complex<double>(-0.005031, -0.034919))), 1e-3);
   // The S-matrix shows the real part of the true S11.
-  Child<QComboBox>(*window, "cbDisplay")->setCurrentIndex(3);
+  ShowTab(*window, "tsMatrix");
+  Choose(*window, "cbDisplay", 3);  // the real part
   EXPECT_EQ(CellText(*window, 1, 1), "-0.00503");
-  Child<QComboBox>(*window, "cbDisplay")->setCurrentIndex(4);
+  Choose(*window, "cbDisplay", 4);  // the imaginary part
   EXPECT_EQ(CellText(*window, 1, 1), "-0.03492");
 }
 
 TEST_F(OpenMessagesTest, MixedModeFilesNameTheirOrder) {
-  auto window = ShownWindow();
+  auto window = MakeWindow();
   std::string text = "[Version] 2.0\n# GHz S RI R 50\n[Number of Ports] 4\n[Mixed-Mode Order] D1,2 D3,4 C1,2 C3,4\n"
                      "[Network Data]\n1";
   for (int k = 0; k < 16; ++k) text += " 0.1 0";
   const QString path = WriteFile("balanced.s4p", text + "\n");
-  OpenFromTheMenu(*window, path, *dialogs_.dialogs);
+  OpenByMenu(*window, path);
   ASSERT_TRUE(dialogs_->messages.isEmpty());
   const QString status = "Loaded " + path + "; mixed-mode order: D1,2 D3,4 C1,2 C3,4";
-  EXPECT_EQ(window->StatusText(), status);
+  EXPECT_EQ(Status(*window), status);
   EXPECT_TRUE(Log(*window).contains(status));
 }
 
@@ -136,11 +121,13 @@ TEST_F(OpenMessagesTest, MixedModeFilesNameTheirOrder) {
 TEST_F(OpenMessagesTest, ACommandLineNameThatIsNoUtf8Opens) {
   const QByteArray name = QFile::encodeName(Path("")) + "caf\xE9.s1p";
   WriteBytes(std::filesystem::path(name.toStdString()), "# MHz S RI R 50\n1 0.5 0\n2 0.25 0\n");
-  auto window = ShownWindow({name});
+  // As the program's entry hands over its arguments.
+  auto window = std::make_unique<TfmMain>(QList<QByteArray>{name});
+  ShowWindow(*window);
   EXPECT_TRUE(dialogs_->messages.isEmpty());
   EXPECT_EQ(window->SNP().NetworkData.GetCount(), 2);
   EXPECT_EQ(window->SNP().FileName, name.toStdString());
-  EXPECT_EQ(window->StatusText(), "Loaded " + QFile::decodeName(name));
+  EXPECT_EQ(Status(*window), "Loaded " + QFile::decodeName(name));
   EXPECT_EQ(SeriesTitles(window->GraphChart()).size(), 1u);
 }
 

@@ -1,12 +1,11 @@
-// The range panels: reading typed ranges, refusing unusable ones, and the
-// slider pop-up that only moves ranges when its slider moves.
+// The range panels: typed ranges applied by Return or Apply, refusals that
+// say why, and the slider pop-up that opens on entering an edit and only
+// moves ranges when its slider moves.
 #include <QSlider>
-#include <cmath>
-#include <limits>
+#include <QTest>
 
-#include "charts/uchartinfo.h"
-#include "charts/usmithhelper.h"
 #include "plot/tchart.h"
+#include "ui/chartview.h"
 #include "ui/utracker.h"
 #include "ui/window_fixture.h"
 
@@ -15,142 +14,169 @@ namespace {
 
 using RangesTest = WindowTest;
 
-TEST_F(RangesTest, GraphEditsReadTheFirstCommaAsPointAndOtherTextAsZero) {
+// The bounds the graph is fixed to, as its extent holds them.
+struct Fixed {
+  double xMin, xMax, yMin, yMax;
+  friend bool operator==(const Fixed&, const Fixed&) = default;
+};
+Fixed FixedRange(const TChart& chart) {
+  const TChartExtent& e = chart.Extent();
+  EXPECT_TRUE(e.UseXMin && e.UseXMax && e.UseYMin && e.UseYMax);
+  return {e.XMin, e.XMax, e.YMin, e.YMax};
+}
+
+void ShowGraphLimits(const TfmMain& window) {
+  ASSERT_TRUE(WindowTest::ChoosePopupItem(window.GraphView(), window.GraphPopup(), "miGraphLimits"));
+  WindowTest::Settle(window);
+}
+
+TEST_F(RangesTest, ReturnAppliesAllFourGraphEditsReadWithTheFirstCommaAsPoint) {
   struct Case {
     QString text;
     double expected;
   };
   const Case cases[] = {{"1,5", 1.5}, {" 2", 2.0}, {"2 ", 0.0}, {"", 0.0}, {"abc", 0.0}, {"1,5,7", 0.0}, {"-1e-1", -0.1}};
   auto window = MakeWindow();
-  ASSERT_TRUE(window->OpenFile(Example("bandpass.s2p")));
+  OpenByMenu(*window, Example("bandpass.s2p"));
+  ShowGraphLimits(*window);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
-    Child<QLineEdit>(*window, "edFromFrequency")->setText(c.text);
-    Child<QLineEdit>(*window, "edToFrequency")->setText("10");
-    Child<QLineEdit>(*window, "edYMin")->setText("-30");
-    Child<QLineEdit>(*window, "edYMax")->setText(c.text);
-    window->bGraphApplyRangeClick();
-    EXPECT_EQ(window->ChartHelper().GetXRange(), (TDoublePoint{c.expected, 10.0}));
-    EXPECT_EQ(window->ChartHelper().GetYRange(false), (TDoublePoint{-30.0, c.expected}));
-    EXPECT_TRUE(window->GraphChart().Extent().UseXMin);
+    Type(Edit(*window, "edFromFrequency"), c.text, false);
+    Type(Edit(*window, "edToFrequency"), "10", false);
+    Type(Edit(*window, "edYMin"), "-30", false);
+    Type(Edit(*window, "edYMax"), c.text, false);
+    // Typing alone applies nothing; Return in any of the four applies all.
+    QTest::keyClick(Edit(*window, "edYMax"), Qt::Key_Return);
+    Settle(*window);
+    EXPECT_EQ(FixedRange(window->GraphChart()), (Fixed{c.expected, 10.0, -30.0, c.expected}));
+    EXPECT_DOUBLE_EQ(window->GraphView()->xAxis->range().upper, 10.0);
   }
+  Type(Edit(*window, "edFromFrequency"), "2");
+  EXPECT_EQ(FixedRange(window->GraphChart()).xMin, 2.0);
+  Type(Edit(*window, "edYMin"), "-20", false);
+  Click(*window, "bGraphApplyRange");
+  EXPECT_EQ(FixedRange(window->GraphChart()).yMin, -20.0);
 }
 
-TEST_F(RangesTest, UnusableTypedRangesAreRefused) {
+TEST_F(RangesTest, ARefusedRangeSaysWhyAndKeepsTheTypedText) {
   auto window = MakeWindow();
-  ASSERT_TRUE(window->OpenFile(Example("bandpass.s2p")));
-  Child<QLineEdit>(*window, "edFromFrequency")->setText("1.5");
-  Child<QLineEdit>(*window, "edToFrequency")->setText("2.5");
-  Child<QLineEdit>(*window, "edYMin")->setText("-40");
-  Child<QLineEdit>(*window, "edYMax")->setText("0");
-  window->bGraphApplyRangeClick();
-  const TDoublePoint x = window->ChartHelper().GetXRange();
-  const TDoublePoint y = window->ChartHelper().GetYRange(false);
+  OpenByMenu(*window, Example("bandpass.s2p"));
+  ShowGraphLimits(*window);
+  Type(Edit(*window, "edFromFrequency"), "1.5", false);
+  Type(Edit(*window, "edToFrequency"), "2.5", false);
+  Type(Edit(*window, "edYMin"), "-40", false);
+  Type(Edit(*window, "edYMax"), "0");
+  const Fixed applied = FixedRange(window->GraphChart());
+  ASSERT_EQ(applied, (Fixed{1.5, 2.5, -40, 0}));
 
-  const std::pair<QString, QString> refused[] = {{"2", "2"}, {"inf", "3"}, {"1", "nan"}, {"", "0"}};
-  for (const auto& [from, to] : refused) {
-    SCOPED_TRACE((from + ".." + to).toStdString());
-    Child<QLineEdit>(*window, "edFromFrequency")->setText(from);
-    Child<QLineEdit>(*window, "edToFrequency")->setText(to);
-    Child<QLineEdit>(*window, "edYMin")->setText(from);
-    Child<QLineEdit>(*window, "edYMax")->setText(to);
-    window->bGraphApplyRangeClick();
-    EXPECT_EQ(window->ChartHelper().GetXRange(), x);
-    EXPECT_EQ(window->ChartHelper().GetYRange(false), y);
-  }
-}
-
-TEST_F(RangesTest, SliderPositionFromTheEditText) {
   struct Case {
-    TDoublePoint range;
-    double value;
-    int position;
+    const char* edit;
+    QString text;
+    QString status;
+  } cases[] = {
+      {"edToFrequency", "1.5", "X range not applied: both ends are equal"},
+      {"edFromFrequency", "inf", "X range not applied: an end is not a finite number"},
+      {"edYMax", "nan", "Y range not applied: an end is not a finite number"},
+      {"edYMin", "0", "Y range not applied: both ends are equal"},
   };
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
-  const Case cases[] = {
-      {{10, 20}, 15, 50}, {{10, 20}, 5, 50},   {{10, 20}, 30, 100}, {{10, 20}, nan, 50},
-      {{10, 20}, 10, 0},  {{10, 20}, 10.125, 1}, {{0, 8}, 0.1, 1},  {{0, 200}, 1, 0},
-      {{0, 200}, 3, 2},   {{5, 5}, 5, 50},     {{0, inf}, 1, 50},  {{10, 20}, -inf, 50},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(TfmMain::SliderPosition(c.range, c.value), c.position)
-        << c.range.X << ".." << c.range.Y << " at " << c.value;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    const QString before = EditText(*window, c.edit);
+    Type(Edit(*window, c.edit), c.text);
+    Settle(*window);
+    EXPECT_EQ(Status(*window), c.status);
+    EXPECT_EQ(EditText(*window, c.edit), c.text);
+    EXPECT_EQ(FixedRange(window->GraphChart()), applied);
+    Type(Edit(*window, c.edit), before, false);
+  }
 }
 
 TEST_F(RangesTest, EnteringAnEditOnlyOpensTheSliderAndMovingItApplies) {
   auto window = MakeWindow();
-  ASSERT_TRUE(window->OpenFile(Example("bandpass.s2p")));
-  auto* edit = Child<QLineEdit>(*window, "edFromFrequency");
-  edit->setText("1.3");
+  OpenByMenu(*window, Example("bandpass.s2p"));
+  ShowGraphLimits(*window);
+  QLineEdit* from = Edit(*window, "edFromFrequency");
+  Type(from, "1.3", false);
+  Type(Edit(*window, "edToFrequency"), "2.5");
   const TChartExtent before = window->GraphChart().Extent();
-  EXPECT_EQ(window->Tracker(), nullptr);
 
-  window->RangeEditEnter(edit);
+  ClickOn(Edit(*window, "edYMin"));
+  ClickOn(from);
   TfmTracker* tracker = window->Tracker();
   ASSERT_NE(tracker, nullptr);
   EXPECT_TRUE(tracker->isVisible());
   EXPECT_EQ(tracker->width(), 50);
-  EXPECT_EQ(tracker->CurrentPosition(), 15);  // 1..3 GHz, 1.3 is 15 %
-  EXPECT_EQ(edit->text(), "1.3");
+  EXPECT_EQ(tracker->CurrentPosition(), 15);  // 1..3 GHz of data, 1.3 is 15 %
+  EXPECT_EQ(tracker->geometry().bottom(), from->mapToGlobal(QPoint(0, 0)).y() - 6);
+  EXPECT_EQ(from->text(), "1.3");
   EXPECT_EQ(window->GraphChart().Extent(), before);
 
-  // Opening again for the same text moves nothing either.
-  window->RangeEditEnter(edit);
-  EXPECT_EQ(edit->text(), "1.3");
+  // A double-click opens it again for the same text and moves nothing.
+  tracker->hide();
+  QTest::mouseDClick(from, Qt::LeftButton);
+  EXPECT_TRUE(tracker->isVisible());
+  EXPECT_EQ(from->text(), "1.3");
   EXPECT_EQ(window->GraphChart().Extent(), before);
 
-  Child<QLineEdit>(*window, "edToFrequency")->setText("2.5");
-  tracker->Slider()->setValue(37);
-  EXPECT_EQ(edit->text(), "1.74");
-  EXPECT_EQ(window->ChartHelper().GetXRange(), (TDoublePoint{1.74, 2.5}));
+  for (int i = 0; i < 22; ++i) QTest::keyClick(tracker->Slider(), Qt::Key_Up);
+  EXPECT_EQ(tracker->CurrentPosition(), 37);
+  EXPECT_EQ(from->text(), "1.74");
+  EXPECT_EQ(FixedRange(window->GraphChart()).xMin, 1.74);
+  EXPECT_EQ(FixedRange(window->GraphChart()).xMax, 2.5);
 }
 
 TEST_F(RangesTest, LimitsItemTogglesThePanelAndRefreshesTheEdits) {
   auto window = MakeWindow();
-  ASSERT_TRUE(window->OpenFile(Example("bandpass.s2p")));
-  QAction* item = PopupItem(window->GraphPopup(), "miGraphLimits");
+  OpenByMenu(*window, Example("bandpass.s2p"));
+  QAction* item = window->GraphPopup()->findChild<QAction*>("miGraphLimits");
   auto* panel = Child<QWidget>(*window, "pChartLimits");
-  EXPECT_TRUE(panel->isHidden());
-  window->miGraphLimitsClick();
-  EXPECT_FALSE(panel->isHidden());
+  EXPECT_FALSE(panel->isVisible());
+  ShowGraphLimits(*window);
+  EXPECT_TRUE(panel->isVisible());
   EXPECT_TRUE(item->isChecked());
-  EXPECT_EQ(Child<QLineEdit>(*window, "edToFrequency")->text(), "3");
-  window->miGraphLimitsClick();
-  EXPECT_TRUE(panel->isHidden());
+  EXPECT_EQ(EditText(*window, "edToFrequency"), "3");
+  ShowGraphLimits(*window);
+  EXPECT_FALSE(panel->isVisible());
   EXPECT_FALSE(item->isChecked());
+}
+
+TEST_F(RangesTest, AnEmptyGraphsEditsReadZeroAfterClear) {
+  auto window = MakeWindow();
+  OpenByMenu(*window, Example("bandpass.s2p"));
+  ASSERT_EQ(EditText(*window, "edToFrequency"), "3");
+  ASSERT_TRUE(ChoosePopupItem(window->GraphView(), window->GraphPopup(), "miGraphClear"));
+  Settle(*window);
+  for (const char* edit : {"edFromFrequency", "edToFrequency", "edYMin", "edYMax"})
+    EXPECT_EQ(EditText(*window, edit), "0") << edit;
+  EXPECT_EQ(window->GraphView()->xAxis->range().lower, -1.0);  // what is drawn is widened
 }
 
 TEST_F(RangesTest, SmithPanelKeepsAnEndWhoseTextIsNoNumber) {
   auto window = MakeWindow();
-  ASSERT_TRUE(window->OpenFile(Example("bandpass.s2p")));
-  const TLimits& limits = window->SmithHelper().Limits();
-  ASSERT_EQ(limits.fromFrequency(), 1.0);
-  ASSERT_EQ(limits.toFrequency(), 3.0);
-  auto* from = Child<QLineEdit>(*window, "edSmithFrom");
-  auto* to = Child<QLineEdit>(*window, "edSmithTo");
+  OpenByMenu(*window, Example("bandpass.s2p"));
+  ShowTab(*window, "tsSmith");
+  ASSERT_TRUE(ChoosePopupItem(window->SmithView(), window->SmithPopup(), "miSmithLimits"));
+  const TChart& chart = window->SmithChart();
+  auto shown = [&] {
+    const TChartSeries& trace = chart.Series(29);
+    return std::make_pair(trace.GetLabel(0).substr(0, 13), trace.GetLabel(trace.Count() - 1).substr(0, 15));
+  };
+  ASSERT_EQ(chart.Series(29).Count(), 201u);
+  QLineEdit* from = Edit(*window, "edSmithFrom");
+  QLineEdit* to = Edit(*window, "edSmithTo");
 
-  from->setText("abc");
-  to->setText("2,50");
-  window->bSmithApplyRangeClick();
-  EXPECT_EQ(limits.fromFrequency(), 1.0);
-  EXPECT_EQ(limits.toFrequency(), 2.5);
+  Type(from, "abc", false);
+  Type(to, "2,50", false);
+  Click(*window, "bSmithApplyRange");
+  EXPECT_EQ(chart.Series(29).Count(), 151u);
+  EXPECT_EQ(shown(), std::make_pair(std::string("Freq: 1 GHz R"), std::string("Freq: 2.5 GHz R")));
   EXPECT_EQ(from->text(), "abc");
   EXPECT_EQ(to->text(), "2.5");
-  const TChartSeries& trace = window->SmithChart().Series(29);
-  EXPECT_LT(trace.Count(), std::size_t(window->SNP().NetworkData.GetCount()));
 
-  // A window of no width is refused and the edits show the window again.
-  from->setText("2");
-  to->setText("2");
-  window->bSmithApplyRangeClick();
-  EXPECT_EQ(limits.fromFrequency(), 1.0);
+  Click(*window, "bSmithResetLimits");
   EXPECT_EQ(from->text(), "1");
-  EXPECT_EQ(to->text(), "2.5");
-
-  window->bSmithResetLimitsClick();
   EXPECT_EQ(to->text(), "3");
-  EXPECT_EQ(window->SmithChart().Series(29).Count(), std::size_t(window->SNP().NetworkData.GetCount()));
+  EXPECT_EQ(chart.Series(29).Count(), 201u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The Settings tab's check boxes and the settings file: first run, round
-// trip, other sections kept, and "Show news" reaching the object at once.
+// trip through File > Exit, other sections kept, "Show news" reaching the
+// object at once, and a failed save that reaches the status bar.
 #include <fstream>
 #include <sstream>
 
@@ -11,58 +12,45 @@ namespace {
 
 using SettingsWindowTest = WindowTest;
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 const char* const kBoxes[] = {"cbScienceFormat", "cbCheckForUpdates", "cbKeepCharts", "cbShowPoints", "cbAddSnn",
                               "cbAddSn1",        "cbSmithSnn",        "cbAddAsPrevious", "cbShowNews"};
 
-TEST_F(SettingsWindowTest, FirstRunTicksTheDefaultsAndWritesTheFileOnlyAtTheEnd) {
-  auto window = MakeWindow();
-  const bool expected[] = {true, true, false, false, true, true, true, true, true};
-  for (std::size_t i = 0; i < std::size(kBoxes); ++i)
-    EXPECT_EQ(Child<QCheckBox>(*window, kBoxes[i])->isChecked(), expected[i]) << kBoxes[i];
-  EXPECT_FALSE(std::filesystem::exists(SettingsFile().parent_path()));
-
-  window.reset();
-  ASSERT_TRUE(std::filesystem::exists(SettingsFile()));
-  const std::string text = ReadText(SettingsFile());
-  const char* keys[] = {"useScienceFormat=1", "checkUpdates=1", "keepCharts=0", "showPoints=0", "showSnn=1",
-                        "showSn1=1",          "showSnnSmitch=1", "AddAsPrev=1",  "dontShowAds=0"};
-  std::size_t at = text.find("[main]");
-  ASSERT_NE(at, std::string::npos);
-  for (const char* key : keys) {
-    const std::size_t next = text.find(key, at);
-    ASSERT_NE(next, std::string::npos) << key << " in order in\n" << text;
-    at = next;
-  }
+std::vector<bool> Ticks(const TfmMain& window) {
+  std::vector<bool> ticks;
+  for (const char* name : kBoxes) ticks.push_back(WindowTest::Child<QCheckBox>(window, name)->isChecked());
+  return ticks;
 }
 
-TEST_F(SettingsWindowTest, ChangedBoxesComeBackAtTheNextStart) {
+TEST_F(SettingsWindowTest, FirstRunTicksTheDefaultsAndWritesTheFileOnlyAtTheEnd) {
   auto window = MakeWindow();
-  for (const char* name : kBoxes) {
-    auto* box = Child<QCheckBox>(*window, name);
-    box->setChecked(!box->isChecked());
-  }
+  EXPECT_EQ(Ticks(*window), (std::vector<bool>{true, true, false, false, true, true, true, true, true}));
+  EXPECT_FALSE(std::filesystem::exists(SettingsFile().parent_path()));
+
+  ChooseMenuItem(*window, "miFile", "miExit");
+  EXPECT_FALSE(window->isVisible());
+  ASSERT_TRUE(std::filesystem::exists(SettingsFile()));
+  EXPECT_EQ(ReadBytes(SettingsFile()),
+            "[main]\nuseScienceFormat=1\ncheckUpdates=1\nkeepCharts=0\nshowPoints=0\nshowSnn=1\nshowSn1=1\n"
+            "showSnnSmitch=1\nAddAsPrev=1\ndontShowAds=0\n");
+}
+
+TEST_F(SettingsWindowTest, BoxesClickedOnTheSettingsTabComeBackAtTheNextStart) {
+  auto window = MakeWindow();
+  ShowTab(*window, "tsSettings");
+  for (const char* name : kBoxes) Click(*window, name);
+  ChooseMenuItem(*window, "miFile", "miExit");
   window.reset();
   window = MakeWindow();
-  const bool expected[] = {false, false, true, true, false, false, false, false, false};
-  for (std::size_t i = 0; i < std::size(kBoxes); ++i)
-    EXPECT_EQ(Child<QCheckBox>(*window, kBoxes[i])->isChecked(), expected[i]) << kBoxes[i];
+  EXPECT_EQ(Ticks(*window), (std::vector<bool>{false, false, true, true, false, false, false, false, false}));
 }
 
 TEST_F(SettingsWindowTest, OtherSectionsAndKeysSurviveTheSave) {
-  std::filesystem::create_directories(SettingsFile().parent_path());
-  std::ofstream(SettingsFile()) << "[window]\nleft=10\n[main]\nkeepCharts=1\ncolour=blue\ndontShowAds=1\n";
+  WriteBytes(SettingsFile(), "[window]\nleft=10\n[main]\nkeepCharts=1\ncolour=blue\ndontShowAds=1\n");
   auto window = MakeWindow();
   EXPECT_TRUE(Child<QCheckBox>(*window, "cbKeepCharts")->isChecked());
   EXPECT_FALSE(Child<QCheckBox>(*window, "cbShowNews")->isChecked());
-  window.reset();
-  const std::string text = ReadText(SettingsFile());
+  window.reset();  // closing by destruction saves as well
+  const std::string text = ReadBytes(SettingsFile());
   EXPECT_NE(text.find("[window]\nleft=10"), std::string::npos) << text;
   EXPECT_NE(text.find("colour=blue"), std::string::npos) << text;
   EXPECT_NE(text.find("keepCharts=1"), std::string::npos) << text;
@@ -71,22 +59,25 @@ TEST_F(SettingsWindowTest, OtherSectionsAndKeysSurviveTheSave) {
 
 TEST_F(SettingsWindowTest, ShowNewsWritesTheObjectAtOnceOtherBoxesOnlyAtTheEnd) {
   auto window = MakeWindow();
+  ShowTab(*window, "tsSettings");
   ASSERT_FALSE(window->Settings().DontShowAds());
-  Child<QCheckBox>(*window, "cbShowNews")->setChecked(false);
+  Click(*window, "cbShowNews");
   EXPECT_TRUE(window->Settings().DontShowAds());
-  Child<QCheckBox>(*window, "cbKeepCharts")->setChecked(true);
+  Click(*window, "cbKeepCharts");
   EXPECT_FALSE(window->Settings().KeepCharts());
   EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
 }
 
-TEST_F(SettingsWindowTest, AFailedSaveIsLoggedAndTheWindowStillCloses) {
+TEST_F(SettingsWindowTest, AFailedSaveReachesTheStatusBarAndTheWindowStillCloses) {
   // A folder where the settings file should be: the file cannot be written.
   std::filesystem::create_directories(SettingsFile());
   auto window = MakeWindow();
-  EXPECT_THROW(window->ApplySettings(), std::runtime_error);
-  EXPECT_FALSE(window->Guard([&] { window->ApplySettings(); }));
-  EXPECT_TRUE(Child<QPlainTextEdit>(*window, "mLog")->toPlainText().contains("Settings not saved"));
-  window.reset();  // shutdown runs the same save under the guard
+  ChooseMenuItem(*window, "miFile", "miExit");
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(Status(*window), "Settings not saved: Cannot read " + QString::fromStdString(SettingsFile().string()) +
+                                 " is not a regular file");
+  EXPECT_TRUE(Log(*window).contains("Settings not saved"));
+  window.reset();  // saved once only: at closing
   EXPECT_TRUE(std::filesystem::is_directory(SettingsFile()));
 }
 

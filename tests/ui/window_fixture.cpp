@@ -1,8 +1,193 @@
 #include "ui/window_fixture.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <cmath>
+
 #include "plot/tchart.h"
+#include "ui/chartview.h"
+#include "ui/qt_wait.h"
 
 namespace crvtest {
+
+std::unique_ptr<TfmMain> WindowTest::MakeWindow(const QStringList& arguments) {
+  auto window = std::make_unique<TfmMain>(arguments);
+  ShowWindow(*window);
+  return window;
+}
+
+void WindowTest::ShowWindow(TfmMain& window) {
+  window.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.activateWindow();
+  Settle(window);
+}
+
+void WindowTest::Settle(const TfmMain& window) {
+  QCoreApplication::processEvents();
+  for (ChartView* view : window.findChildren<ChartView*>())
+    if (view->isVisible()) view->replot();
+  QCoreApplication::processEvents();
+}
+
+void WindowTest::ClickOn(QWidget* widget, QPoint at) {
+  QWidget* window = widget->window();
+  if (!window->isActiveWindow()) {
+    window->activateWindow();
+    WaitUntil([&] { return window->isActiveWindow(); });
+  }
+  QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+  QCoreApplication::processEvents();
+}
+
+void WindowTest::Click(const TfmMain& window, const char* name) {
+  auto* button = Child<QAbstractButton>(window, name);
+  ASSERT_TRUE(button->isVisible()) << name;
+  const bool box = qobject_cast<QCheckBox*>(button) != nullptr;
+  ClickOn(button, box ? QPoint(6, button->height() / 2) : QPoint());
+  Settle(window);
+}
+
+void WindowTest::SetTicked(const TfmMain& window, const char* name, bool ticked) {
+  auto* box = Child<QCheckBox>(window, name);
+  if (box->isChecked() == ticked) return;
+  // Boxes on pages not shown take the key a focused box takes.
+  QTest::keyClick(box, Qt::Key_Space);
+  EXPECT_EQ(box->isChecked(), ticked) << name;
+}
+
+void WindowTest::Choose(const TfmMain& window, const char* combo, int index) {
+  auto* box = Child<QComboBox>(window, combo);
+  ASSERT_TRUE(box->isEnabled()) << combo;
+  ASSERT_LT(index, box->count()) << combo;
+  QTest::keyClick(box, Qt::Key_Home);
+  for (int i = 0; i < index; ++i) QTest::keyClick(box, Qt::Key_Down);
+  EXPECT_EQ(box->currentIndex(), index) << combo;
+  Settle(window);
+}
+
+void WindowTest::Choose(const TfmMain& window, const char* combo, const QString& text) {
+  const int index = Child<QComboBox>(window, combo)->findText(text);
+  ASSERT_GE(index, 0) << combo << " has no " << text.toStdString();
+  Choose(window, combo, index);
+}
+
+void WindowTest::Type(QLineEdit* edit, const QString& text, bool pressReturn) {
+  ClickOn(edit);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, text);
+  if (pressReturn) QTest::keyClick(edit, Qt::Key_Return);
+  QCoreApplication::processEvents();
+}
+
+void WindowTest::ShowTab(const TfmMain& window, const char* page) {
+  auto* tabs = Child<QTabWidget>(window, "PC");
+  const int index = tabs->indexOf(Child<QWidget>(window, page));
+  ASSERT_GE(index, 0) << page;
+  QTabBar* bar = tabs->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+  EXPECT_EQ(tabs->currentIndex(), index) << page;
+  Settle(window);
+}
+
+namespace {
+
+bool ClickMenuItem(QMenu* menu, QAction* action) {
+  if (!WaitUntil([&] { return menu->isVisible(); })) return false;
+  if (!action->isEnabled() || !action->isVisible()) {
+    menu->close();
+    return false;
+  }
+  const QPoint at = menu->actionGeometry(action).center();
+  QTest::mouseMove(menu, at);
+  QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+  return WaitUntil([&] { return !menu->isVisible(); });
+}
+
+}  // namespace
+
+void WindowTest::ChooseMenuItem(const TfmMain& window, const char* menu, const char* item) {
+  auto* bar = Child<QMenuBar>(window, "MM");
+  auto* sub = Child<QMenu>(window, menu);
+  auto* action = sub->findChild<QAction*>(item);
+  if (!action) {
+    for (QAction* a : sub->actions())
+      if (a->objectName() == item) action = a;
+  }
+  ASSERT_NE(action, nullptr) << item;
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(sub->menuAction()).center());
+  ASSERT_TRUE(ClickMenuItem(sub, action)) << menu << " > " << item;
+  Settle(window);
+}
+
+bool WindowTest::ChoosePopupItem(QWidget* owner, QMenu* popup, const char* item, QPoint at) {
+  QAction* action = popup->findChild<QAction*>(item);
+  EXPECT_NE(action, nullptr) << item;
+  if (!action) return false;
+  if (at.isNull()) at = owner->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, owner->mapToGlobal(at));
+  QApplication::sendEvent(owner, &event);
+  const bool chosen = ClickMenuItem(popup, action);
+  QCoreApplication::processEvents();
+  return chosen;
+}
+
+void WindowTest::OpenByMenu(const TfmMain& window, const QString& path) {
+  dialogs_->openNames.push_back(path);
+  ChooseMenuItem(window, "miFile", "miOpen");
+}
+
+QPoint WindowTest::PixelOf(const ChartView* view, double x, double y) {
+  return QPointF(view->xAxis->coordToPixel(x), view->yAxis->coordToPixel(y)).toPoint();
+}
+
+QPoint WindowTest::PixelOf(const ChartView* view, const TChart& chart, std::size_t series, std::size_t index) {
+  const TDoublePoint p = chart.Series(series).GraphPoint(index);
+  return PixelOf(view, p.X, p.Y);
+}
+
+std::size_t WindowTest::LonelyPoint(const ChartView* view, const TChart& chart, std::size_t series) {
+  std::size_t best = 0;
+  double bestDistance = -1;
+  const TChartSeries& own = chart.Series(series);
+  for (std::size_t i = 0; i < own.Count(); ++i) {
+    const QPoint p = PixelOf(view, chart, series, i);
+    if (!view->axisRect()->rect().contains(p)) continue;
+    double nearest = 1e300;
+    for (std::size_t s = 0; s < chart.SeriesCount(); ++s)
+      for (std::size_t j = 0; j < chart.Series(s).Count(); ++j) {
+        if (s == series && j == i) continue;
+        const QPoint q = PixelOf(view, chart, s, j);
+        nearest = std::min(nearest, std::hypot(double(p.x() - q.x()), double(p.y() - q.y())));
+      }
+    if (nearest > bestDistance) {
+      bestDistance = nearest;
+      best = i;
+    }
+  }
+  return best;
+}
+
+void WindowTest::Hover(ChartView* view, QPoint at) {
+  QTest::mouseMove(view, at);
+  QCoreApplication::processEvents();
+}
+
+void WindowTest::Wheel(ChartView* view, QPoint at, int steps) {
+  QSignalSpy zoomed(view, &ChartView::zoomed);
+  QWheelEvent event(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view, &event);
+  EXPECT_TRUE(zoomed.count() > 0 || zoomed.wait()) << "no zoom shown";
+  view->replot();
+  QCoreApplication::processEvents();
+}
 
 std::vector<std::string> WindowTest::SeriesTitles(const TChart& chart) {
   std::vector<std::string> titles;

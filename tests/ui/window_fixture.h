@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QTabWidget>
 #include <QString>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <filesystem>
 #include <fstream>
@@ -22,12 +24,21 @@
 #include "settings/tempenv.h"
 #include "ui/fake_dialogs.h"
 #include "ui/platformfolders.h"
+#include "ui/qt_print.h"
 #include "ui/umain.h"
+
+class ChartView;
+class TChart;
 
 namespace crvtest {
 
 // Every window test runs in a home of its own: HOME, APPDATA, LOCALAPPDATA
 // and the XDG folders point into a fresh temporary folder, restored after.
+//
+// The window is shown offscreen and driven as a user drives it: clicks,
+// keys, wheel steps and pop-up menus on the real widgets; the results are
+// read from what the window shows (chart series and extents, status text,
+// edit texts). The helpers below are that vocabulary.
 class WindowTest : public ::testing::Test {
  public:
   WindowTest()
@@ -43,17 +54,21 @@ class WindowTest : public ::testing::Test {
     ResetRandomColor();
   }
 
-  // A window made the way the program makes it, with optional arguments.
-  std::unique_ptr<TfmMain> MakeWindow(const QStringList& arguments = {}) {
-    return std::make_unique<TfmMain>(arguments);
-  }
+  // A window made the way the program makes it, with optional arguments,
+  // shown at its designed size and laid out.
+  std::unique_ptr<TfmMain> MakeWindow(const QStringList& arguments = {});
+  static void ShowWindow(TfmMain& window);
 
   std::filesystem::path Home() const { return home_.path(); }
   std::filesystem::path SettingsFile() const { return home_.path() / "AppData" / "crv" / "crv.ini"; }
+  std::filesystem::path DefaultGoalFile() const {
+    return home_.path() / "Documents" / "Corvina" / "goals" / "default.gls";
+  }
 
   // Writes a file into the temporary home and returns its path.
   QString WriteFile(const std::string& name, const std::string& text) const {
     const std::filesystem::path path = home_.path() / name;
+    std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
     return QString::fromStdString(path.string());
   }
@@ -67,20 +82,67 @@ class WindowTest : public ::testing::Test {
     EXPECT_NE(child, nullptr) << name;
     return child;
   }
-  static QAction* PopupItem(QMenu* menu, const char* name) {
-    QAction* action = menu->findChild<QAction*>(name);
-    EXPECT_NE(action, nullptr) << name;
-    return action;
-  }
+  static QLineEdit* Edit(const TfmMain& window, const char* name) { return Child<QLineEdit>(window, name); }
+  static QString EditText(const TfmMain& window, const char* name) { return Edit(window, name)->text(); }
+  // The status bar's one text, as shown.
+  static QString Status(const TfmMain& window) { return Child<QLabel>(window, "lStatus")->text(); }
+  static QString Log(const TfmMain& window) { return Child<QPlainTextEdit>(window, "mLog")->toPlainText(); }
+
+  // --- driving the window ---
+  // A left click in the middle of a widget; its window becomes the active
+  // one first, as a click into a window does (the slider pop-up may hold
+  // the activation).
+  static void ClickOn(QWidget* widget, QPoint at = {});
+  // A left click on a button found by name: in its middle, or on the box of
+  // a check box (a wide check box takes no click beyond its caption).
+  static void Click(const TfmMain& window, const char* name);
+  // Ticks or unticks a check box by clicking it when it is not as wanted.
+  static void SetTicked(const TfmMain& window, const char* name, bool ticked);
+  // Chooses an item of a drop-down list with the keyboard, as a user
+  // without a mouse does: Home, then Down to the item.
+  static void Choose(const TfmMain& window, const char* combo, int index);
+  static void Choose(const TfmMain& window, const char* combo, const QString& text);
+  // Clicks into an edit, replaces its text by typing and, when asked,
+  // presses Return.
+  static void Type(QLineEdit* edit, const QString& text, bool pressReturn = true);
+  // Opens a menu of the menu bar by clicking its title, then clicks the item
+  // (a path of object names: "miFile", "miOpen").
+  static void ChooseMenuItem(const TfmMain& window, const char* menu, const char* item);
+  // Right-clicks `owner` (its context menu request opens `popup`) and clicks
+  // the item `item` of the pop-up; false when the pop-up did not show or
+  // the item is disabled.
+  static bool ChoosePopupItem(QWidget* owner, QMenu* popup, const char* item, QPoint at = {});
+  // Clicks the tab of a page of the main page control.
+  static void ShowTab(const TfmMain& window, const char* page);
+  // File > Open, the open dialog answering `path`.
+  void OpenByMenu(const TfmMain& window, const QString& path);
+
+  // --- charts ---
+  // Where a point given in chart coordinates is drawn in the view.
+  static QPoint PixelOf(const ChartView* view, double x, double y);
+  static QPoint PixelOf(const ChartView* view, const TChart& chart, std::size_t series, std::size_t index);
+  // The point of a series that stands farthest from every other point of
+  // the chart as drawn, so the mouse over it finds no other.
+  static std::size_t LonelyPoint(const ChartView* view, const TChart& chart, std::size_t series);
+  // Moves the mouse over the view at a pixel.
+  static void Hover(ChartView* view, QPoint at);
+  // Wheel steps (positive: up, zooming in) at a pixel; returns once the
+  // zoom has been shown.
+  static void Wheel(ChartView* view, QPoint at, int steps);
+  // Draws pending changes of the charts now.
+  static void Settle(const TfmMain& window);
+
   // Unticks the automatic traces of an opening, so a test adds its own.
-  static void NoAutomaticTraces(TfmMain& window) {
-    for (const char* name : {"cbAddSnn", "cbAddSn1", "cbSmithSnn", "cbAddAsPrevious"})
-      Child<QCheckBox>(window, name)->setChecked(false);
+  static void NoAutomaticTraces(const TfmMain& window) {
+    for (const char* name : {"cbAddSnn", "cbAddSn1", "cbSmithSnn", "cbAddAsPrevious"}) SetTicked(window, name, false);
   }
   static std::vector<std::string> SeriesTitles(const TChart& chart);
   static QString CellText(const TfmMain& window, int column, int row) {
     const QTableWidgetItem* item = Child<QTableWidget>(window, "SG")->item(row, column);
     return item ? item->text() : QString();
+  }
+  static QString CurrentTab(const TfmMain& window) {
+    return Child<QTabWidget>(window, "PC")->currentWidget()->objectName();
   }
 
   TempFolder home_;

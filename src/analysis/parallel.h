@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+// Threads worth using for work that splits well: one per hardware thread.
+std::size_t HardwareThreads();
+
+// How many parts `Work` items are split into so that each part holds at least
+// MinPerPart items: between 1 and HardwareThreads().
+std::size_t PartsFor(std::size_t Work, std::size_t MinPerPart);
+
+// Runs Work(0) .. Work(Parts - 1), spread over up to Threads threads (the
+// calling one included), and returns once all have ended. With one thread the
+// parts run in order on the calling thread. The first exception a part throws
+// is thrown again here, after every part has ended.
+void RunParts(std::size_t Parts, std::size_t Threads, const std::function<void(std::size_t)>& Work);

@@ -1,0 +1,275 @@
+#include "settings/unetupdate.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "crv_version.h"
+
+#ifndef CRV_DEFAULT_UPDATE_HOST
+#define CRV_DEFAULT_UPDATE_HOST "corvina.example.org"
+#endif
+
+namespace {
+
+QString WithSlash(QString folder) {
+  if (!folder.endsWith('/') && !folder.endsWith(QDir::separator())) folder += '/';
+  return folder;
+}
+
+// A decimal whole number as the version parts hold it.
+int PartToInt(const QString& part) {
+  const std::string text = part.toStdString();
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return 0;
+  long long value = 0;
+  const char* first = text.data() + i;
+  const char* last = text.data() + text.size();
+  const auto [end, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || end != last) return 0;
+  if (negative) value = -value;
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return 0;
+  return int(value);
+}
+
+// A member that is a string or a number, as text; nothing for other kinds.
+bool ValueText(const QJsonValue& value, QString& text) {
+  if (value.isString()) {
+    text = value.toString();
+    return true;
+  }
+  if (!value.isDouble()) return false;
+  const double number = value.toDouble();
+  char buffer[64];
+  std::to_chars_result written;
+  if (std::trunc(number) == number && std::fabs(number) < 9.0e15)
+    written = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(number));
+  else
+    written = std::to_chars(buffer, buffer + sizeof buffer, number);
+  text = QString::fromLatin1(buffer, int(written.ptr - buffer));
+  return true;
+}
+
+}  // namespace
+
+QString UpdateHost() {
+  const QString host = qEnvironmentVariable("CRV_UPDATE_HOST");
+  return host.isEmpty() ? QStringLiteral(CRV_DEFAULT_UPDATE_HOST) : host;
+}
+
+QString UrlUpdateBase() { return QStringLiteral("http://") + UpdateHost() + QStringLiteral("/apps/crv/"); }
+
+QString UrlAdvertisement() {
+  return QStringLiteral("http://") + UpdateHost() + QStringLiteral("/apps/crv2/adv/index.html");
+}
+
+QString InstallerFolder() {
+  QString base = qEnvironmentVariable("LOCALAPPDATA");
+  if (base.isEmpty()) base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  return WithSlash(WithSlash(base) + QStringLiteral("crv"));
+}
+
+bool IsSafeRelativeName(const QString& Name) {
+  if (Name.isEmpty() || Name.front() == '/' || Name.front() == '\\') return false;
+  for (const QChar c : Name)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == ':') return false;
+  bool anyPart = false;
+  static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+  for (const QString& part : Name.split(separators)) {
+    if (part == QStringLiteral("..")) return false;
+    if (!part.isEmpty() && part != QStringLiteral(".")) anyPart = true;
+  }
+  return anyPart;
+}
+
+bool IsPlainFileName(const QString& Name) {
+  return IsSafeRelativeName(Name) && !Name.contains('/') && !Name.contains('\\');
+}
+
+TVersion::TVersion() : TVersion(QStringLiteral(CRV_FILE_VERSION)) {}
+
+TVersion::TVersion(const QString& VersionText) {
+  const QStringList parts = VersionText.split('.');
+  QString* fields[] = {&FMajor, &FMinor, &FRevision, &FBuild};
+  for (int i = 0; i < 4 && i < parts.size(); ++i) *fields[i] = parts[i];
+}
+
+int TVersion::GetMajorInt() const { return PartToInt(FMajor); }
+int TVersion::GetMinorInt() const { return PartToInt(FMinor); }
+int TVersion::GetRevisionInt() const { return PartToInt(FRevision); }
+int TVersion::GetBuildInt() const { return PartToInt(FBuild); }
+
+TNetUpdate::TNetUpdate(TVersion Running)
+    : FBaseURL(UrlUpdateBase()),
+      FRunning(std::move(Running)),
+      FProgramFile(QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString()) {}
+
+void TNetUpdate::Log(const QString& Line) const {
+  if (FLog) FLog(Line);
+}
+
+QJsonObject TNetUpdate::GetJson(const QString& Name) {
+  const QString url = FBaseURL + Name;
+  const HttpClient::Result result = FClient.Get(url, {{"Content-Type", "application/json"}});
+  if (!result.Ok) throw TNetError((url + QStringLiteral(": ") + result.Error).toStdString());
+  FResponse = QString::fromUtf8(result.Body);
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(result.Body, &error);
+  if (document.isNull()) throw TNetError((url + QStringLiteral(": no JSON: ") + error.errorString()).toStdString());
+  if (!document.isObject()) throw TNetError((url + QStringLiteral(": no JSON object")).toStdString());
+  return document.object();
+}
+
+std::unique_ptr<TVersion> TNetUpdate::NetVersion() {
+  // Starts as the running version: a member the server leaves out keeps it.
+  auto published = std::make_unique<TVersion>(FRunning);
+  published->FUrl = QStringLiteral("0");
+  published->FSetup.clear();
+  published->FChanges.clear();
+
+  const QJsonObject document = GetJson(QStringLiteral("version.json"));
+  const std::pair<const char*, QString*> members[] = {
+      {"major", &published->FMajor},       {"minor", &published->FMinor}, {"revision", &published->FRevision},
+      {"build", &published->FBuild},       {"url", &published->FUrl},     {"setup", &published->FSetup},
+  };
+  for (const auto& [name, field] : members) {
+    const auto found = document.constFind(QLatin1String(name));
+    if (found != document.constEnd()) ValueText(*found, *field);
+  }
+  // An empty "setup" publishes no installer; anything but a plain file
+  // name could land the installer outside its folder.
+  if (!published->FSetup.isEmpty() && !IsPlainFileName(published->FSetup)) {
+    Log(QStringLiteral("Refused installer name from version.json: ") + published->FSetup);
+    published->FSetup.clear();
+  }
+  const QJsonValue changes = document.value(QStringLiteral("changes"));
+  for (const QJsonValue item : changes.toArray()) {
+    QString line;
+    if (ValueText(item, line)) published->FChanges.append(line);
+  }
+  return published;
+}
+
+void TNetUpdate::NetFiles() {
+  FFolders.clear();
+  FFiles.clear();
+  const QJsonObject document = GetJson(QStringLiteral("files.json"));
+  const std::pair<const char*, QStringList*> lists[] = {{"folders", &FFolders}, {"files", &FFiles}};
+  for (const auto& [name, list] : lists) {
+    for (const QJsonValue item : document.value(QLatin1String(name)).toArray()) {
+      if (!item.isString()) continue;
+      const QString entry = item.toString();
+      if (IsSafeRelativeName(entry))
+        list->append(entry);
+      else
+        Log(QStringLiteral("Refused %1 name from files.json: %2")
+                .arg(list == &FFolders ? QStringLiteral("folder") : QStringLiteral("file"), entry));
+    }
+  }
+}
+
+QString TNetUpdate::LocalPath(const QString& FName) const {
+  if (!IsSafeRelativeName(FName) || FBaseDoc.isEmpty()) return {};
+  const QString base = QDir::cleanPath(FBaseDoc);
+  QString name = FName;
+  name.replace('\\', '/');
+  const QString path = QDir::cleanPath(base + '/' + name);
+  // The name checks keep it inside; this keeps it so should they change.
+  if (!path.startsWith(base + '/')) return {};
+  return path;
+}
+
+QString TNetUpdate::RemoteUrl(const QString& FName) const {
+  QString name = FName;
+  name.replace('\\', '/');
+  QUrl url(FBaseURL);
+  url.setPath(url.path(QUrl::FullyDecoded) + name, QUrl::DecodedMode);
+  return url.toString(QUrl::FullyEncoded);
+}
+
+bool TNetUpdate::TestFolder(const QString& FName) const {
+  const QString path = LocalPath(FName);
+  return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+bool TNetUpdate::TestFile(const QString& FName) const {
+  const QString path = LocalPath(FName);
+  return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool TNetUpdate::TestFolders() const {
+  for (const QString& name : FFolders)
+    if (!TestFolder(name)) return false;
+  return true;
+}
+
+bool TNetUpdate::TestFiles() const {
+  for (const QString& name : FFiles)
+    if (!TestFile(name)) return false;
+  return true;
+}
+
+bool TNetUpdate::TestAll() const { return TestFiles() && TestFolders(); }
+
+void TNetUpdate::UpdateFolders() {
+  for (const QString& name : FFolders) {
+    if (TestFolder(name)) continue;
+    const QString path = LocalPath(name);
+    // One level only: a parent listed after its child is made first on the
+    // next run.
+    if (path.isEmpty() || !QDir().mkdir(path)) Log(QStringLiteral("Could not create folder ") + name);
+  }
+}
+
+void TNetUpdate::UpdateFiles() {
+  for (const QString& name : FFiles)
+    if (!TestFile(name)) DownloadFile(name);
+}
+
+bool TNetUpdate::DownloadFile(const QString& FName) {
+  const QString path = LocalPath(FName);
+  if (path.isEmpty()) {
+    Log(QStringLiteral("Refused file name: ") + FName);
+    return false;
+  }
+  return Download(RemoteUrl(FName), path);
+}
+
+bool TNetUpdate::NeedUpdate(const TVersion& Internet, const TVersion& Current) {
+  const std::pair<int, int> parts[] = {{Internet.GetMajorInt(), Current.GetMajorInt()},
+                                       {Internet.GetMinorInt(), Current.GetMinorInt()},
+                                       {Internet.GetRevisionInt(), Current.GetRevisionInt()}};
+  for (const auto& [internet, current] : parts) {
+    if (internet > current) return true;
+    if (internet < current) return false;
+  }
+  return Internet.GetBuildInt() > Current.GetBuildInt();
+}
+
+bool TNetUpdate::Download(const QString& Url, const QString& Dst) {
+  CleanOld();
+  QString error;
+  if (FClient.Download(Url, Dst, &error)) return true;
+  Log(QStringLiteral("Download failed: %1: %2").arg(Url, error));
+  return false;
+}
+
+void TNetUpdate::CleanOld() {
+  if (FProgramFile.isEmpty()) return;
+  QFile::remove(FProgramFile + QStringLiteral("_old"));
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+
+#include "settings/httpclient.h"
+#include "settings/unetupdate.h"
+
+class Dialogs;
+
+// What the update commands write into the main window.
+class TUpdateWindow {
+ public:
+  virtual ~TUpdateWindow() = default;
+  // The status bar's one text, replaced and painted at once.
+  virtual void SetStatus(const QString& S) = 0;
+  virtual QString StatusText() const = 0;
+  // One line of the log memo.
+  virtual void Say(const QString& S) = 0;
+  // The update panel of the About page: the change list, the panel's
+  // visibility and its headline.
+  virtual void ClearChanges() = 0;
+  virtual void AddChange(const QString& S) = 0;
+  virtual void ShowUpdatesPanel(bool Visible) = 0;
+  virtual void SetNewVersionText(const QString& S) = 0;
+  // Makes the Settings tab active with its "About" page.
+  virtual void ShowAboutPage() = 0;
+  // Asks the program to end once the current handler returns.
+  virtual void Terminate() = 0;
+};
+
+// While a request runs the status bar names what is fetched; afterwards it
+// shows again what it showed before.
+HttpClient::Observer FetchingStatus(TUpdateWindow& Window);
+
+// The two update commands of the main window: the check (Help > Check
+// updates, and at start-up) and the update (the About page's "Update").
+// Each creates its own client and leaves nothing behind but what it wrote
+// into the window and the files it fetched.
+class TUpdateCommands {
+ public:
+  // Running: the running program's version (the window's). The desktop
+  // shell of Dialogs starts the installer.
+  TUpdateCommands(TUpdateWindow& Window, Dialogs& Shell, const TVersion& Running);
+
+  enum class TCheckMode {
+    Interactive,  // a failure goes to the status bar and the log
+    AtStartup,    // a failure goes to the log only
+  };
+
+  // Asks the server for a newer version and for missing data folders and
+  // files, and reports them in the status bar, the update panel and the
+  // log. Creates and fetches nothing. False when a request failed.
+  bool CheckForUpdates2(TCheckMode Mode = TCheckMode::Interactive);
+
+  // Creates the missing data folders, fetches the missing data files, and
+  // when a newer version publishes an installer, fetches it into the
+  // installer folder, hands it to the desktop and asks the program to end.
+  // False when a request failed or the installer could not be started.
+  bool TestUpdate();
+
+  // The time limit of each request (10 s unless changed).
+  void SetTimeLimit(int Milliseconds) { FTimeLimitMs = Milliseconds; }
+  // The running program's file, for the "_old" file an update removes.
+  void SetProgramFile(const QString& FileName) { FProgramFile = FileName; }
+
+ private:
+  void Prepare(TNetUpdate& Net);
+
+  TUpdateWindow& FWindow;
+  Dialogs& FShell;
+  TVersion FRunning;
+  int FTimeLimitMs = HttpClient::kDefaultTimeLimitMs;
+  QString FProgramFile;
+};

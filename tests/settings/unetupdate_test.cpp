@@ -1,0 +1,446 @@
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QDir>
+#include <QGuiApplication>
+#include <climits>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "crv_version.h"
+#include "settings/unetupdate.h"
+#include "settings/update_fixture.h"
+
+namespace fs = std::filesystem;
+using crvtest::ReadBytes;
+using crvtest::TestHttpServer;
+using crvtest::WriteBytes;
+
+namespace {
+
+QStringList Parts(const TVersion& v) { return {v.Major(), v.Minor(), v.Revision(), v.Build()}; }
+
+}  // namespace
+
+TEST(VersionTest, RunningVersionComesFromTheBuild) {
+  const TVersion running;
+  EXPECT_EQ(Parts(running), (QStringList{QString::number(CRV_VERSION_MAJOR), QString::number(CRV_VERSION_MINOR),
+                                         QString::number(CRV_VERSION_PATCH), QString::number(CRV_VERSION_BUILD)}));
+  EXPECT_EQ(running.Url(), "0");
+  EXPECT_TRUE(running.Setup().isEmpty());
+  EXPECT_TRUE(running.Changes().isEmpty());
+}
+
+TEST(VersionTest, TextIsSplitIntoFourParts) {
+  struct Case {
+    const char* text;
+    QStringList parts;
+  };
+  const Case cases[] = {
+      {"2.0.16.5", {"2", "0", "16", "5"}},
+      {"1.2", {"1", "2", "", ""}},
+      {"1.2.3.4.5", {"1", "2", "3", "4"}},
+      {"", {"", "", "", ""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Parts(TVersion(c.text)), c.parts) << c.text;
+}
+
+TEST(VersionTest, PartsReadAsWholeNumbersOrZero) {
+  struct Case {
+    const char* part;
+    int value;
+  };
+  const Case cases[] = {
+      {"17", 17},          {"  17", 17},         {"+5", 5},     {"-3", -3},       {"2a", 0},
+      {"", 0},             {"17 ", 0},           {"x", 0},      {"+", 0},         {"2147483647", INT_MAX},
+      {"2147483648", 0},   {"-2147483648", INT_MIN},            {"99999999999999999999", 0},
+  };
+  for (const Case& c : cases) {
+    const TVersion v(QStringLiteral("%1.%1.%1.%1").arg(c.part));
+    EXPECT_EQ(v.GetMajorInt(), c.value) << c.part;
+    EXPECT_EQ(v.GetMinorInt(), c.value) << c.part;
+    EXPECT_EQ(v.GetRevisionInt(), c.value) << c.part;
+    EXPECT_EQ(v.GetBuildInt(), c.value) << c.part;
+  }
+}
+
+TEST(VersionTest, NewerComparesPartByPartNumerically) {
+  struct Case {
+    const char* internet;
+    const char* current;
+    bool newer;
+  };
+  const Case cases[] = {
+      {"2.0.16.6", "2.0.16.5", true},  {"2.0.16.5", "2.0.16.5", false}, {"2.0.9.99", "2.0.16.5", false},
+      {"2.0.10.0", "2.0.9.0", true},   {"3.0.0.0", "2.9.99.99", true},  {"1.9.99.99", "2.0.0.0", false},
+      {"2.1.0.0", "2.0.16.5", true},   {"2.0.16.x", "2.0.16.0", false}, {"2.0.16.1", "2.0.16.x", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TNetUpdate::NeedUpdate(TVersion(c.internet), TVersion(c.current)), c.newer)
+        << c.internet << " vs " << c.current;
+}
+
+TEST(NameTest, OnlyNamesInsideTheFolderAreSafe) {
+  struct Case {
+    QString name;
+    bool safe;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"default.gls", true, true},
+      {"goals\\default.gls", true, false},
+      {"goals/default.gls", true, false},
+      {"a..b.gls", true, true},
+      {"../x", false, false},
+      {"..", false, false},
+      {"/etc/x", false, false},
+      {"\\x", false, false},
+      {"\\\\server\\share\\x", false, false},
+      {"a/../../x", false, false},
+      {"a\\..\\..\\x", false, false},
+      {"a/../b", false, false},
+      {"C:\\x", false, false},
+      {"c:x", false, false},
+      {"x:stream", false, false},
+      {QString("x") + QChar(0) + "y", false, false},
+      {"x\ny", false, false},
+      {"x\ty", false, false},
+      {"", false, false},
+      {".", false, false},
+      {"./", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsSafeRelativeName(c.name), c.safe) << c.name.toStdString();
+    EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name.toStdString();
+  }
+}
+
+TEST(AddressTest, HostComesFromTheEnvironmentOrTheBuild) {
+  {
+    crvtest::ScopedEnv host("CRV_UPDATE_HOST", "updates.test:8080");
+    EXPECT_EQ(UrlUpdateBase(), "http://updates.test:8080/apps/crv/");
+    EXPECT_EQ(UrlAdvertisement(), "http://updates.test:8080/apps/crv2/adv/index.html");
+    EXPECT_EQ(TNetUpdate().BaseURL(), "http://updates.test:8080/apps/crv/");
+  }
+  crvtest::ScopedEnv host("CRV_UPDATE_HOST", std::nullopt);
+  EXPECT_FALSE(UpdateHost().isEmpty());
+  EXPECT_EQ(UrlUpdateBase(), "http://" + UpdateHost() + "/apps/crv/");
+}
+
+TEST(AddressTest, InstallerFolderIsLocalAppDataOrTheCacheFolder) {
+  crvtest::TempFolder temp;
+  {
+    crvtest::ScopedEnv local("LOCALAPPDATA", (temp.path() / "Local").string());
+    EXPECT_EQ(InstallerFolder(), QString::fromStdString((temp.path() / "Local" / "crv").string()) + "/");
+  }
+  crvtest::ScopedEnv local("LOCALAPPDATA", std::nullopt);
+  crvtest::ScopedEnv cache("XDG_CACHE_HOME", (temp.path() / "cache").string());
+  EXPECT_EQ(InstallerFolder(), QString::fromStdString((temp.path() / "cache" / "crv").string()) + "/");
+}
+
+using NetUpdateTest = crvtest::UpdateTest;
+
+TEST_F(NetUpdateTest, PublishedVersionAgainstTheRunningOne) {
+  struct Case {
+    const char* document;
+    QStringList parts;
+    bool newer;
+  };
+  const Case cases[] = {
+      {R"({"major":"2","minor":"0","revision":"16","build":"6"})", {"2", "0", "16", "6"}, true},
+      {R"({"major":"2","minor":"0","revision":"16","build":"5"})", {"2", "0", "16", "5"}, false},
+      {R"({"major":"2","minor":"0","revision":"9","build":"99"})", {"2", "0", "9", "99"}, false},
+      {R"({"minor":"1"})", {"2", "1", "16", "5"}, true},
+      {R"({"revision":17})", {"2", "0", "17", "5"}, true},
+      {R"({"major":2,"minor":0,"revision":16,"build":5})", {"2", "0", "16", "5"}, false},
+      {R"({})", {"2", "0", "16", "5"}, false},
+  };
+  const TVersion running("2.0.16.5");
+  for (const Case& c : cases) {
+    Publish("version.json", c.document);
+    TNetUpdate net(running);
+    const auto published = net.NetVersion();
+    EXPECT_EQ(Parts(*published), c.parts) << c.document;
+    EXPECT_EQ(TNetUpdate::NeedUpdate(*published, running), c.newer) << c.document;
+    EXPECT_EQ(net.Response(), QString(c.document));
+  }
+}
+
+TEST_F(NetUpdateTest, VersionDocumentMembers) {
+  Publish("version.json",
+          R"({"major":"3","url":"http://elsewhere/","setup":"crv-setup.exe","changes":["Faster","Fixed"],"extra":1})");
+  TNetUpdate net(TVersion("2.0.16.5"));
+  const auto v = net.NetVersion();
+  EXPECT_EQ(v->Url(), "http://elsewhere/");
+  EXPECT_EQ(v->Setup(), "crv-setup.exe");
+  EXPECT_EQ(v->Changes(), (QStringList{"Faster", "Fixed"}));
+  ASSERT_EQ(server_.Requests().size(), 1u);
+  EXPECT_EQ(server_.Requests()[0].method, "GET");
+  EXPECT_EQ(server_.Requests()[0].path, "/apps/crv/version.json");
+  EXPECT_EQ(server_.Requests()[0].headers.value("content-type"), "application/json");
+
+  for (const char* document : {R"({"major":"3"})", R"({"major":"3","changes":[]})"}) {
+    Publish("version.json", document);
+    const auto none = net.NetVersion();
+    EXPECT_TRUE(none->Changes().isEmpty()) << document;
+    EXPECT_EQ(none->Url(), "0") << document;
+    EXPECT_TRUE(none->Setup().isEmpty()) << document;
+  }
+}
+
+TEST_F(NetUpdateTest, FailedJsonRequestsRaise) {
+  Publish("files.json", R"({"folders":["goals"],"files":["goals\\default.gls"]})");
+  TNetUpdate net;
+  net.Client().SetTimeLimit(300);
+  net.NetFiles();
+  ASSERT_EQ(net.Files().size(), 1);
+
+  struct Case {
+    const char* what;
+    TestHttpServer::Canned answer;
+  };
+  const Case cases[] = {
+      {"404", TestHttpServer::Status(404, "missing")},
+      {"500", TestHttpServer::Status(500, R"({"folders":[]})")},
+      {"301", TestHttpServer::Redirect(301, server_.Url("/apps/crv/other.json").toUtf8())},
+      {"no JSON", TestHttpServer::Status(200, "<html>hello</html>")},
+      {"JSON but no object", TestHttpServer::Status(200, "[1,2]")},
+      {"cut off", TestHttpServer::CutOff(R"({"folders":["goals"],"files":["a","b","c"]})")},
+      {"never answers", TestHttpServer::Silent()},
+  };
+  Publish("other.json", R"({"folders":["x"]})");
+  for (const Case& c : cases) {
+    server_.Set(ServicePath("files.json"), c.answer);
+    server_.Set(ServicePath("version.json"), c.answer);
+    server_.ClearRequests();
+    EXPECT_THROW(net.NetFiles(), TNetError) << c.what;
+    EXPECT_TRUE(net.Folders().isEmpty()) << c.what;
+    EXPECT_TRUE(net.Files().isEmpty()) << c.what;
+    EXPECT_THROW(net.NetVersion(), TNetError) << c.what;
+    // A redirect is not followed.
+    EXPECT_EQ(server_.Paths(), (QStringList{"/apps/crv/files.json", "/apps/crv/version.json"})) << c.what;
+  }
+}
+
+TEST_F(NetUpdateTest, UnreachableServerRaisesWithTheReason) {
+  crvtest::ScopedEnv host("CRV_UPDATE_HOST", "127.0.0.1:1");
+  TNetUpdate net;
+  try {
+    net.NetVersion();
+    FAIL() << "no error";
+  } catch (const TNetError& e) {
+    EXPECT_TRUE(QString(e.what()).startsWith("http://127.0.0.1:1/apps/crv/version.json: ")) << e.what();
+  }
+}
+
+TEST_F(NetUpdateTest, BackslashNamesBecomeAddressesWithSlashes) {
+  Publish("files.json", R"({"folders":["goals"],"files":["goals\\default.gls"]})");
+  Publish("goals/default.gls", "# goals\n");
+  TNetUpdate net;
+  net.NetFiles();
+  net.SetBaseDoc(QString::fromStdString(Data().string()) + "/");
+  EXPECT_EQ(net.Files(), QStringList{"goals\\default.gls"});
+  EXPECT_EQ(net.RemoteUrl("goals\\default.gls"), UrlUpdateBase() + "goals/default.gls");
+  fs::create_directories(Data());
+  EXPECT_FALSE(net.TestAll());
+
+  net.UpdateFolders();
+  net.UpdateFiles();
+  EXPECT_TRUE(net.TestAll());
+  EXPECT_EQ(ReadBytes(Data() / "goals" / "default.gls"), "# goals\n");
+  EXPECT_EQ(server_.Paths(), (QStringList{"/apps/crv/files.json", "/apps/crv/goals/default.gls"}));
+  EXPECT_TRUE(server_.Requests()[1].headers.value("content-type").isEmpty());
+}
+
+TEST_F(NetUpdateTest, ChildFolderBeforeItsParentIsMadeOnTheNextRun) {
+  Publish("files.json", R"({"folders":["goals/old","goals"]})");
+  fs::create_directories(Data());
+  TNetUpdate net;
+  std::vector<QString> log;
+  net.SetLog([&](const QString& line) { log.push_back(line); });
+  net.NetFiles();
+  net.SetBaseDoc(QString::fromStdString(Data().string()) + "/");
+  net.UpdateFolders();
+  EXPECT_TRUE(fs::is_directory(Data() / "goals"));
+  EXPECT_FALSE(fs::exists(Data() / "goals" / "old"));
+  EXPECT_FALSE(net.TestFolders());
+  EXPECT_EQ(log, std::vector<QString>{"Could not create folder goals/old"});
+  net.UpdateFolders();
+  EXPECT_TRUE(fs::is_directory(Data() / "goals" / "old"));
+  EXPECT_TRUE(net.TestAll());
+}
+
+TEST_F(NetUpdateTest, PresentFileIsNeverFetchedAgain) {
+  Publish("files.json", R"({"files":["examples/a.s2p","examples/b.s2p"]})");
+  Publish("examples/a.s2p", "new a");
+  Publish("examples/b.s2p", "new b");
+  WriteBytes(Data() / "examples" / "a.s2p", "");  // empty, still present
+  TNetUpdate net;
+  net.NetFiles();
+  net.SetBaseDoc(QString::fromStdString(Data().string()));
+  EXPECT_TRUE(net.TestFile("examples/a.s2p"));
+  EXPECT_FALSE(net.TestFiles());
+  net.UpdateFiles();
+  EXPECT_EQ(ReadBytes(Data() / "examples" / "a.s2p"), "");
+  EXPECT_EQ(ReadBytes(Data() / "examples" / "b.s2p"), "new b");
+  EXPECT_EQ(server_.Paths(), (QStringList{"/apps/crv/files.json", "/apps/crv/examples/b.s2p"}));
+}
+
+TEST_F(NetUpdateTest, TestFileLooksInTheDataFolderNotTheWorkingFolder) {
+  const QString before = QDir::currentPath();
+  WriteBytes(temp_.path() / "work" / "goals" / "default.gls", "here");
+  fs::create_directories(Data());
+  QDir::setCurrent(QString::fromStdString((temp_.path() / "work").string()));
+  TNetUpdate net;
+  net.SetBaseDoc(QString::fromStdString(Data().string()));
+  const bool inWorkingFolder = net.TestFile("goals/default.gls");
+  QDir::setCurrent(before);
+  EXPECT_FALSE(inWorkingFolder);
+  WriteBytes(Data() / "goals" / "default.gls", "there");
+  EXPECT_TRUE(net.TestFile("goals/default.gls"));
+  EXPECT_TRUE(net.TestFile("goals\\default.gls"));
+}
+
+TEST_F(NetUpdateTest, EmptyOrMissingListsNeedNothing) {
+  for (const char* document : {R"({})", R"({"folders":[],"files":[]})", R"({"other":["x"]})"}) {
+    Publish("files.json", document);
+    TNetUpdate net;
+    net.NetFiles();
+    net.SetBaseDoc(QString::fromStdString(Data().string()));
+    EXPECT_TRUE(net.TestAll()) << document;
+  }
+}
+
+TEST_F(NetUpdateTest, HostileNamesAreSkippedAndLogged) {
+  Publish("files.json", R"({"folders":["../x","/etc/x","goals"],)"
+                        R"("files":["../x","/etc/x","a/../../x","C:\\x","bad\u0001name","goals/ok.gls"]})");
+  Publish("goals/ok.gls", "ok");
+  WriteBytes(ServerRoot() / "apps" / "x", "outside");
+  fs::create_directories(Data());
+  TNetUpdate net;
+  std::vector<QString> log;
+  net.SetLog([&](const QString& line) { log.push_back(line); });
+  net.NetFiles();
+  net.SetBaseDoc(QString::fromStdString(Data().string()));
+  EXPECT_EQ(net.Folders(), QStringList{"goals"});
+  EXPECT_EQ(net.Files(), QStringList{"goals/ok.gls"});
+  const std::vector<QString> expected = {
+      "Refused folder name from files.json: ../x",     "Refused folder name from files.json: /etc/x",
+      "Refused file name from files.json: ../x",       "Refused file name from files.json: /etc/x",
+      "Refused file name from files.json: a/../../x",  "Refused file name from files.json: C:\\x",
+      QString("Refused file name from files.json: bad") + QChar(1) + "name",
+  };
+  EXPECT_EQ(log, expected);
+
+  net.UpdateFolders();
+  net.UpdateFiles();
+  EXPECT_TRUE(net.TestAll());
+  EXPECT_EQ(server_.Paths(), (QStringList{"/apps/crv/files.json", "/apps/crv/goals/ok.gls"}));
+  EXPECT_EQ(Tree(temp_.path() / "Documents"), (std::vector<std::string>{"Corvina", "Corvina/goals", "Corvina/goals/ok.gls"}));
+  EXPECT_FALSE(fs::exists(temp_.path() / "x"));
+  // Direct calls with such names touch nothing either.
+  EXPECT_FALSE(net.DownloadFile("../x"));
+  EXPECT_FALSE(net.TestFile("../Corvina/goals/ok.gls"));
+  EXPECT_TRUE(net.LocalPath("/etc/x").isEmpty());
+}
+
+TEST_F(NetUpdateTest, HostileInstallerNameIsRefused) {
+  for (const char* setup : {"../evil", "sub/setup.exe", "C:\\setup.exe", "/tmp/evil"}) {
+    Publish("version.json", std::string(R"({"major":"9","setup":")") +
+                                QString(setup).replace("\\", "\\\\").toStdString() + R"("})");
+    TNetUpdate net;
+    std::vector<QString> log;
+    net.SetLog([&](const QString& line) { log.push_back(line); });
+    const auto v = net.NetVersion();
+    EXPECT_TRUE(v->Setup().isEmpty()) << setup;
+    EXPECT_EQ(log, std::vector<QString>{QString("Refused installer name from version.json: ") + setup});
+  }
+}
+
+TEST_F(NetUpdateTest, FailedDownloadLeavesNothingBehind) {
+  struct Case {
+    const char* what;
+    TestHttpServer::Canned answer;
+  };
+  const Case cases[] = {
+      {"404", TestHttpServer::Status(404, "<html>Not found</html>")},
+      {"301", TestHttpServer::Redirect(301, server_.Url("/apps/crv/real.s2p").toUtf8())},
+      {"closed mid-body", TestHttpServer::CutOff(QByteArray(100000, 'x'))},
+      {"never answers", TestHttpServer::Silent()},
+  };
+  Publish("real.s2p", "real");
+  const fs::path folder = temp_.path() / "target";
+  fs::create_directories(folder);
+  for (const Case& c : cases) {
+    server_.Set(ServicePath("data.s2p"), c.answer);
+    for (const bool present : {false, true}) {
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+      if (present) WriteBytes(folder / "data.s2p", "old content");
+      TNetUpdate net;
+      net.Client().SetTimeLimit(300);
+      std::vector<QString> log;
+      net.SetLog([&](const QString& line) { log.push_back(line); });
+      server_.ClearRequests();
+      EXPECT_FALSE(net.Download(UrlUpdateBase() + "data.s2p", QString::fromStdString((folder / "data.s2p").string())))
+          << c.what;
+      EXPECT_EQ(server_.Paths(), QStringList{"/apps/crv/data.s2p"}) << c.what;
+      if (present) {
+        EXPECT_EQ(Tree(folder), std::vector<std::string>{"data.s2p"}) << c.what;
+        EXPECT_EQ(ReadBytes(folder / "data.s2p"), "old content") << c.what;
+      } else {
+        EXPECT_EQ(Tree(folder), std::vector<std::string>{}) << c.what;
+      }
+      ASSERT_EQ(log.size(), 1u) << c.what;
+      EXPECT_TRUE(log[0].startsWith("Download failed: " + UrlUpdateBase() + "data.s2p: ")) << c.what;
+      if (c.answer.behaviour == TestHttpServer::Behaviour::NeverAnswer) {
+        EXPECT_TRUE(log[0].endsWith(": no complete answer within 0.3 s")) << log[0].toStdString();
+      }
+    }
+  }
+}
+
+TEST_F(NetUpdateTest, CompleteDownloadReplacesTheDestination) {
+  Publish("data.s2p", "new content");
+  const fs::path folder = temp_.path() / "target";
+  WriteBytes(folder / "data.s2p", "old content that was longer");
+  TNetUpdate net;
+  EXPECT_TRUE(net.Download(UrlUpdateBase() + "data.s2p", QString::fromStdString((folder / "data.s2p").string())));
+  EXPECT_EQ(Tree(folder), std::vector<std::string>{"data.s2p"});
+  EXPECT_EQ(ReadBytes(folder / "data.s2p"), "new content");
+}
+
+TEST_F(NetUpdateTest, DownloadToAFolderThatIsNotThereFails) {
+  Publish("data.s2p", "content");
+  TNetUpdate net;
+  EXPECT_FALSE(net.Download(UrlUpdateBase() + "data.s2p",
+                            QString::fromStdString((temp_.path() / "missing" / "data.s2p").string())));
+  EXPECT_FALSE(fs::exists(temp_.path() / "missing"));
+}
+
+TEST_F(NetUpdateTest, CleanOldRemovesOnlyTheSetAsideProgramFile) {
+  Publish("data.s2p", "content");
+  const fs::path folder = temp_.path() / "program";
+  for (const char* name : {"crv", "crv_old", "crv_older", "old", "crv.old"}) WriteBytes(folder / name, name);
+  TNetUpdate net;
+  net.SetProgramFile(QString::fromStdString((folder / "crv").string()));
+  EXPECT_TRUE(net.Download(UrlUpdateBase() + "data.s2p", QString::fromStdString((folder / "data.s2p").string())));
+  EXPECT_EQ(Tree(folder), (std::vector<std::string>{"crv", "crv.old", "crv_older", "data.s2p", "old"}));
+  net.CleanOld();  // nothing there any more: nothing happens
+  EXPECT_EQ(Tree(folder).size(), 5u);
+}
+
+TEST_F(NetUpdateTest, BusyCursorWhileARequestRuns) {
+  Publish("version.json", "{}");
+  std::vector<int> shapes;
+  server_.onRequest = [&](const TestHttpServer::Request&) {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    shapes.push_back(cursor ? int(cursor->shape()) : -1);
+  };
+  TNetUpdate net;
+  EXPECT_EQ(net.Client().TimeLimit(), 10000);
+  net.NetVersion();
+  EXPECT_EQ(shapes, std::vector<int>{int(Qt::WaitCursor)});
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}

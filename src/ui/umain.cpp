@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -25,15 +26,25 @@
 #include "ui/utracker.h"
 #include "ui_TfmMain.h"
 
-TfmMain::TfmMain(const QStringList& Arguments, QWidget* parent)
+namespace {
+QList<QByteArray> EncodedNames(const QStringList& Names) {
+  QList<QByteArray> encoded;
+  for (const QString& name : Names) encoded << QFile::encodeName(name);
+  return encoded;
+}
+}  // namespace
+
+TfmMain::TfmMain(const QStringList& Arguments, QWidget* parent) : TfmMain(EncodedNames(Arguments), parent) {}
+
+TfmMain::TfmMain(const QList<QByteArray>& Arguments, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfmMain>()) {
   ui->setupUi(this);
   FormCreate();
   // The last start-up step: the first argument names a file to open; the
   // others are ignored. A failed opening leaves the window as it is.
   if (!Arguments.isEmpty()) {
-    const QString name = Arguments.first();
-    Guard([&] { OpenFile(name); });
+    const QByteArray name = Arguments.first();
+    Guard([&] { OpenEncodedFile(name); });
   }
 }
 

@@ -37,6 +37,9 @@ class TfmMain : public QMainWindow {
   // Builds the working state in start-up order (FormCreate).
   // The first of Arguments, when given, names a file opened last.
   explicit TfmMain(const QStringList& Arguments = {}, QWidget* parent = nullptr);
+  // The same with the arguments as the command line gives them: bytes, which
+  // need not be UTF-8 and would not survive a trip through QString.
+  explicit TfmMain(const QList<QByteArray>& Arguments, QWidget* parent = nullptr);
   // Saves the preferences, then frees the state in order (FormDestroy).
   ~TfmMain() override;
 
@@ -67,6 +70,8 @@ class TfmMain : public QMainWindow {
   // cannot be read or holds no data point changes nothing but the caption's
   // refresh, shows "File open failed" and returns false.
   bool OpenFile(const QString& FileName);
+  // The same for a name given as the file system's bytes.
+  bool OpenEncodedFile(const QByteArray& EncodedName);
   void miOpenClick();
   // Opens the files in order, stopping at the first that fails.
   bool FormDropFiles(const QStringList& FileNames);

@@ -5,7 +5,6 @@
 
 #include "data/filecheck.h"
 #include "data/numread.h"
-#include "data/textfile.h"
 #include "data/textlines.h"
 #include "data/uconst.h"
 #include "data/uutils.h"
@@ -122,11 +121,10 @@ bool TGoals::ParseLine(std::string_view Line) {
 }
 
 bool TGoals::Load(const std::string& FileName) {
-  std::string text, error;
-  if (!ReadWholeFile(FileName, text, error)) return false;
+  std::string error;
   TLines lines;
-  lines.Assign(std::move(text));
-  for (int i = 0; i < lines.Count(); ++i) ParseLine(lines[i]);
+  if (!lines.Load(FileName, error)) return false;
+  lines.ForEach([this](std::string_view line) { ParseLine(line); });
   LastFile = FileName;
   return true;
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "charts/goalseries.h"
 #include "charts/unitcode.h"
@@ -56,12 +57,30 @@ void TChartHelper::Rescale(double Coefficient, const std::string& UnitName) {
   for (std::size_t i = 0; i < FChart.SeriesCount(); ++i) {
     TChartSeries& series = FChart.Series(i);
     series.BeginUpdate();
-    for (std::size_t j = 0; j < series.Count(); ++j) {
-      const double x = series.GetXValue(j) * Coefficient;
-      series.SetXValue(j, x);
-      const std::string label = series.GetLabel(j);
-      const PointLabelParts parts = SplitPointLabel(label);
-      series.SetLabel(j, GraphPointLabel(x, UnitName, series.GetYValue(j), parts.Rest));
+    // Every label is rewritten from the new x, the y and what follows its
+    // "||". A trace's labeler does that for all its points by taking the
+    // new unit's name; only labels stored apart are rewritten one by one.
+    std::vector<std::size_t> rewrite;
+    if (const auto* labeler = series.Labeler().target<TGraphPointLabeler>()) {
+      TGraphPointLabeler relabelled = *labeler;
+      relabelled.UnitName = UnitName;
+      rewrite = series.StoredLabelIndices();
+      std::vector<std::string> rests;
+      rests.reserve(rewrite.size());
+      for (const std::size_t j : rewrite) rests.emplace_back(SplitPointLabel(series.GetLabel(j)).Rest);
+      series.ScaleXValues(Coefficient);
+      series.SetLabeler(std::move(relabelled));
+      for (std::size_t k = 0; k < rewrite.size(); ++k) {
+        const std::size_t j = rewrite[k];
+        series.SetLabel(j, GraphPointLabel(series.GetXValue(j), UnitName, series.GetYValue(j), rests[k]));
+      }
+    } else {
+      std::vector<std::string> rests;
+      rests.reserve(series.Count());
+      for (std::size_t j = 0; j < series.Count(); ++j) rests.emplace_back(SplitPointLabel(series.GetLabel(j)).Rest);
+      series.ScaleXValues(Coefficient);
+      for (std::size_t j = 0; j < series.Count(); ++j)
+        series.SetLabel(j, GraphPointLabel(series.GetXValue(j), UnitName, series.GetYValue(j), rests[j]));
     }
     series.EndUpdate();
   }
@@ -186,16 +205,17 @@ TLineSeries& TChartHelper::AddTrace(const TSNP& SNP, int ACol, int ARow, int Fmt
   const std::string title = BuildChartTitle(ARow, ACol, Fmt, SNP.GetShortFileName());
   series->SetTitle(title);
   const TDataFormat format = SNP.Options.DataFormat();
-  const std::string unitName = UnitToString(FreqUnits);
   const bool knownFormat = Fmt >= 0 && Fmt < kDisplayFormatCount;
   const int count = SNP.NetworkData.GetCount();
-  series->Reserve(std::size_t(count));
+  std::vector<double> xs(static_cast<std::size_t>(count)), ys(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const double x = SNP.FreqAs(i, FreqUnits);
     const TDataPair& pair = SNP.NetworkData.GetSParameter(i, ARow, ACol);
-    const double y = knownFormat ? pair.AsDisplay(Fmt, format, x) : 0.0;
-    series->AddXY(x, y, GraphPointLabel(x, unitName, y, title), clTAColor);
+    xs[std::size_t(i)] = x;
+    ys[std::size_t(i)] = knownFormat ? pair.AsDisplay(Fmt, format, x) : 0.0;
   }
+  series->SetLabeler(TGraphPointLabeler{UnitToString(FreqUnits), title});
+  series->AddPoints(xs, ys);
   series->SetShowInLegend(true);
   const TColor color = RandomColor();
   series->SetSeriesColor(color);

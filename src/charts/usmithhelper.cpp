@@ -23,16 +23,16 @@ double Ohms(double normalised, double z0) { return normalised > Huge ? Huge : no
 
 const TSmithDataItem& TSmithGraph::GetItem(int Index) const {
   if (Index < 0 || Index >= GetCount()) throw std::out_of_range("Smith item index out of range");
-  return FData[std::size_t(Index)];
+  return (*FData)[std::size_t(Index)];
 }
 
 void TSmithGraph::Reserve(int Count) {
-  if (Count > 0) FData.reserve(std::size_t(Count));
+  if (Count > 0) FData->reserve(std::size_t(Count));
 }
 
 std::optional<TDoublePoint> TSmithGraph::FrequencySpan() const {
   std::optional<TDoublePoint> span;
-  for (const TSmithDataItem& item : FData) ExtendSpan(span, item.Frequency);
+  for (const TSmithDataItem& item : *FData) ExtendSpan(span, item.Frequency);
   return span;
 }
 
@@ -84,6 +84,12 @@ std::string SmithPointLabel(double Frequency, int Units, double Re, double Im) {
   for (char& c : label)
     if (c == ',') c = '.';
   return label;
+}
+
+std::string TSmithPointLabeler::operator()(std::size_t Index, double, double) const {
+  const std::size_t item = Drawn.empty() ? First + Index : Drawn.at(Index);
+  const TSmithDataItem& drawn = Items->at(item);
+  return SmithPointLabel(drawn.Frequency * Coefficient, Units, drawn.Re, drawn.Im);
 }
 
 TSmithHelper::TSmithHelper(TChart& AChart) : FChart(AChart) {}
@@ -155,11 +161,33 @@ TPolarSeries& TSmithHelper::Show(int Index) {
   const double c = GetCoefficient(graph.Units, FDisplayUnits);
   const double from = FLimits.fromFrequency();
   const double to = FLimits.toFrequency();
-  for (const TSmithDataItem& item : graph.Items()) {
+  // The items inside the window, and whether they follow one another (a
+  // rising sweep always does).
+  const auto& items = graph.Items();
+  auto inside = [&](const TSmithDataItem& item) {
     const double f = item.Frequency * c;
-    if (!(from <= f && f <= to)) continue;
-    series->AddXY(item.X, item.Y, SmithPointLabel(f, FDisplayUnits, item.Re, item.Im), clTAColor);
+    return from <= f && f <= to;
+  };
+  std::size_t count = 0, first = 0, last = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!inside(items[i])) continue;
+    if (count++ == 0) first = i;
+    last = i;
   }
+  TSmithPointLabeler labeler;
+  labeler.Items = graph.SharedItems();
+  labeler.Coefficient = c;
+  labeler.Units = FDisplayUnits;
+  labeler.First = first;
+  if (count > 0 && last - first + 1 != count) {
+    labeler.Drawn.reserve(count);
+    for (std::size_t i = first; i <= last; ++i)
+      if (inside(items[i])) labeler.Drawn.push_back(std::uint32_t(i));
+  }
+  series->SetLabeler(std::move(labeler));
+  series->Reserve(count);
+  for (std::size_t i = first; count > 0 && i <= last; ++i)
+    if (inside(items[i])) series->AddXY(items[i].X, items[i].Y);
   series->EndUpdate();
   return *series;
 }

@@ -230,6 +230,59 @@ TEST(SmithHelperTest, FrequencyWindowIsInclusive) {
   }
 }
 
+// A drawn trace keeps no label texts: each is written when asked for from
+// the item it was drawn from and reads as the label stored at drawing would,
+// for windows that take items in a run or apart, in every display unit; a
+// trace cleared after drawing leaves its drawing's labels readable.
+TEST(SmithHelperTest, PointLabelsWrittenOnDemandReadAsStoredOnes) {
+  TChart chart;
+  TSmithHelper smith(chart);
+  // Frequencies as a trace may hold them: out of order, repeated, NaN.
+  const std::vector<double> frequencies = {0.5, 1, 1.25, 3, 1.5, 2, 2, NaN, 1.75, 0.00004, 1234.56789};
+  auto trace = Trace("T", fuMHz, frequencies);
+  std::vector<TSmithDataItem> items;
+  for (int i = 0; i < trace->GetCount(); ++i) {
+    TSmithDataItem item = trace->GetItem(i);
+    item.Re = 10.5 * i - 20;
+    item.Im = i % 2 ? -1e-5 * i : 123456.78915 / (i + 1);
+    item.X = 0.1 * i;
+    items.push_back(item);
+  }
+  trace->Clear();
+  for (const TSmithDataItem& item : items) trace->Add(item);
+  smith.Graphs().Add(std::move(trace));
+
+  struct Window {
+    double from, to;
+  } windows[] = {{0, 5000}, {1, 2}, {1.25, 1.5}, {3, 3}, {2, 1}};
+  for (int units : {fuMHz, fuKHz, fuGHz, fuHz, fuTHz}) {
+    ASSERT_TRUE(smith.SetDisplayUnits(units));
+    const double k = GetCoefficient(fuMHz, units);
+    for (const Window& w : windows) {
+      SCOPED_TRACE(std::to_string(units) + " " + std::to_string(w.from));
+      smith.Limits().SetFromFrequency(w.from * k);
+      smith.Limits().SetToFrequency(w.to * k);
+      const TPolarSeries& s = smith.Show(0);
+      std::vector<std::string> stored;
+      for (const TSmithDataItem& item : items) {
+        const double f = item.Frequency * k;
+        if (w.from * k <= f && f <= w.to * k) stored.push_back(SmithPointLabel(f, units, item.Re, item.Im));
+      }
+      ASSERT_EQ(s.Count(), stored.size());
+      for (std::size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(s.GetLabel(i), stored[i]) << i;
+    }
+  }
+  const TChartSeries& drawn = chart.Series(0);
+  smith.Limits().SetFromFrequency(0);
+  smith.Limits().SetToFrequency(1e30);
+  smith.Show(0);
+  const std::string first = drawn.GetLabel(0);
+  smith.Graphs().GetItems(0).Clear();
+  EXPECT_EQ(drawn.GetLabel(0), first);
+  EXPECT_EQ(drawn.GetLabel(drawn.Count() - 1),
+            SmithPointLabel(1234.56789 * GetCoefficient(fuMHz, fuTHz), fuTHz, 10.5 * 10 - 20, 123456.78915 / 11));
+}
+
 TEST(SmithHelperTest, ShowRefillsTheTracesSeriesAndMovesItToTheEnd) {
   TChart chart;
   TSmithHelper smith(chart);

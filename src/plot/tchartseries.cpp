@@ -311,7 +311,7 @@ void TChartSeries::Summarize() const {
         boundsY.Take(py);
       }
     } else {
-      const TDoublePoint p = GraphPoint(i);
+      const TDoublePoint p = GraphPoints()[i];
       if (std::isfinite(p.X) && std::isfinite(p.Y)) {
         boundsX.Take(p.X);
         boundsY.Take(p.Y);
@@ -370,8 +370,24 @@ void TChartSeries::EndUpdate() {
   if (data) Changed(ChartChange::SeriesData);
 }
 
+const std::vector<TDoublePoint>& TChartSeries::GraphPoints() const {
+  if (!FGraphPoints) {
+    std::vector<TDoublePoint> points(FX.size());
+    for (std::size_t i = 0; i < points.size(); ++i) points[i] = GraphPoint(i);
+    FGraphPoints = std::move(points);
+  }
+  return *FGraphPoints;
+}
+
+const TPointIndex& TChartSeries::PointIndex() const {
+  if (!FPointIndex) FPointIndex = std::make_shared<const TPointIndex>(GraphPoints());
+  return *FPointIndex;
+}
+
 void TChartSeries::DataChanged() {
   FSummary.Valid = false;
+  FGraphPoints.reset();
+  FPointIndex.reset();
   Changed(ChartChange::SeriesData);
 }
 

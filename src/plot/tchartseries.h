@@ -3,6 +3,7 @@
 #include <any>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 
 #include "data/types.h"
 #include "plot/chartnotice.h"
+#include "plot/pointindex.h"
 #include "plot/seriesstyle.h"
 #include "plot/viewgeometry.h"
 
@@ -133,6 +135,11 @@ class TChartSeries {
 
   // Where point index stands in chart coordinates.
   virtual TDoublePoint GraphPoint(std::size_t index) const = 0;
+  // Where every point stands, worked out once per change of the points (a
+  // polar series needs a sine and a cosine for each); equal to GraphPoint.
+  const std::vector<TDoublePoint>& GraphPoints() const;
+  // The points by where they stand, built on first use after a change.
+  const TPointIndex& PointIndex() const;
   // Bounds of the points whose chart coordinates are both finite; none when
   // there is no such point.
   std::optional<ViewRectangle> GraphBounds() const;
@@ -193,4 +200,6 @@ class TChartSeries {
     std::optional<ViewRectangle> Bounds;
   };
   mutable Summary FSummary;
+  mutable std::optional<std::vector<TDoublePoint>> FGraphPoints;
+  mutable std::shared_ptr<const TPointIndex> FPointIndex;
 };

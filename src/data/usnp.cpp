@@ -648,7 +648,9 @@ bool TouchstoneParser::AddPairs(const std::vector<std::string_view>& words, std:
     return true;
   }
   // The line goes on beyond this batch: its values come batch by batch, and
-  // a pair may begin in one and end in the next.
+  // a pair may begin in one and end in the next. The first point's room is
+  // known now, rather than found by growing (which would hold two copies).
+  if (FData.GetCount() == 1) out.reserve(out.size() + pairs);
   const std::vector<std::string_view>* batch = &words;
   std::size_t i = from;
   double first = 0;

@@ -207,9 +207,12 @@ TLineSeries& TChartHelper::AddTrace(const TSNP& SNP, int ACol, int ARow, int Fmt
   const TDataFormat format = SNP.Options.DataFormat();
   const bool knownFormat = Fmt >= 0 && Fmt < kDisplayFormatCount;
   const int count = SNP.NetworkData.GetCount();
+  // FreqAs, with its unit factor worked out once.
+  const int fileUnits = SNP.Options.FrequencyUnitCode();
+  const double factor = fileUnits == fuUndefined ? 1.0 : GetCoefficient(fileUnits, FreqUnits);
   std::vector<double> xs(static_cast<std::size_t>(count)), ys(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const double x = SNP.FreqAs(i, FreqUnits);
+    const double x = SNP.NetworkData.FrequencyValue(i) * factor;
     const TDataPair& pair = SNP.NetworkData.GetSParameter(i, ARow, ACol);
     xs[std::size_t(i)] = x;
     ys[std::size_t(i)] = knownFormat ? pair.AsDisplay(Fmt, format, x) : 0.0;

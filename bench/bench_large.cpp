@@ -58,6 +58,12 @@ class BenchHome {
   QString Wide(int ports) const {
     return Write(std::to_string(ports) + "_ports.snp", [&] { return crvgen::WideMatrixFile(ports); });
   }
+  // The settings a window saved, so the next starts as a first start does
+  // (a saved selection would add one more trace).
+  void ForgetSettings() const {
+    std::error_code ignored;
+    fs::remove_all(FPath / "crv", ignored);
+  }
 
  private:
   template <typename Make>
@@ -77,12 +83,18 @@ BenchHome& Home() {
   return home;
 }
 
-// Counts the drawings of a chart view.
+// Counts the drawings of a chart view, and those of a view not visible
+// that drew plottables (a hidden view with nothing mirrored yet draws only
+// its empty frame).
 struct DrawCounter {
   explicit DrawCounter(ChartView* view) {
-    QObject::connect(view, &QCustomPlot::afterReplot, view, [this] { ++Count; });
+    QObject::connect(view, &QCustomPlot::afterReplot, view, [this, view] {
+      ++Count;
+      if (!view->isVisible() && view->plottableCount() > 0) ++Hidden;
+    });
   }
   int Count = 0;
+  int Hidden = 0;
 };
 
 // Runs the event loop until it has nothing left to do: queued drawings,
@@ -95,6 +107,7 @@ void Drain() {
 }
 
 std::unique_ptr<TfmMain> ShownWindow(const QStringList& arguments = {}) {
+  Home().ForgetSettings();
   auto window = std::make_unique<TfmMain>(arguments);
   window->resize(1200, 800);
   window->show();
@@ -109,8 +122,11 @@ void ShowTab(TfmMain& window, const char* page) {
 
 void BM_StartToDrawn(benchmark::State& state) {
   const QString path = Home().TwoPort(std::size_t(state.range(0)), state.range(1) != 0);
-  double graphDraws = 0, smithDraws = 0, traces = 0;
+  double graphDraws = 0, smithDraws = 0, smithHidden = 0, traces = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    Home().ForgetSettings();
+    state.ResumeTiming();
     // The program's own start: the window made with the file as argument.
     auto window = std::make_unique<TfmMain>(QStringList{path});
     DrawCounter graph(window->GraphView());
@@ -120,6 +136,7 @@ void BM_StartToDrawn(benchmark::State& state) {
     Drain();
     graphDraws = graph.Count;
     smithDraws = smith.Count;
+    smithHidden = smith.Hidden;
     traces = double(window->GraphChart().SeriesCount());
     state.PauseTiming();
     window.reset();
@@ -128,6 +145,7 @@ void BM_StartToDrawn(benchmark::State& state) {
   }
   state.counters["graph_draws"] = graphDraws;
   state.counters["smith_draws"] = smithDraws;
+  state.counters["smith_hidden_draws"] = smithHidden;
   state.counters["graph_traces"] = traces;
 }
 BENCHMARK(BM_StartToDrawn)

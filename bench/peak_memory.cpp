@@ -1,9 +1,11 @@
-// Peak memory of one case, in a process of its own (run by hand; the
-// largest resident size of a process only grows, so every case needs a
-// fresh one):
+// Peak memory and time of one case, in a process of its own (run by hand;
+// the largest resident size of a process only grows, and a program starts
+// once, so every case needs a fresh one):
 //   crv_peak reader FILE        Load + Parse alone; also the model's heap
-//   crv_peak window FILE [TAB]  the main window opened with FILE, drawn, then
-//                               TAB (tsSmith, tsMatrix, ...) shown and drawn
+//   crv_peak window FILE [TAB]  the main window made with FILE as its
+//                               argument, shown and drawn (the time from
+//                               start to drawn), then TAB (tsSmith,
+//                               tsMatrix, ...) shown and drawn
 //   crv_peak window             the window without a file, for comparison
 // Prints the file size, the peak resident size and their ratio. The figure
 // is the kernel's (getrusage), the same that /usr/bin/time -v reports.
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QTabWidget>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -82,13 +85,18 @@ int Window(int argc, char** argv) {
   {
     QStringList arguments;
     if (!path.empty()) arguments << QString::fromStdString(path);
+    const auto start = std::chrono::steady_clock::now();
     TfmMain window(arguments);
     window.resize(1200, 800);
     window.show();
     Drain();
+    const auto drawn = std::chrono::steady_clock::now();
+    std::printf("start to drawn %.0f ms; ", std::chrono::duration<double, std::milli>(drawn - start).count());
     if (argc > 3) {
       window.findChild<QTabWidget*>("PC")->setCurrentWidget(window.findChild<QWidget*>(argv[3]));
       Drain();
+      std::printf("%s shown after %.0f ms more; ", argv[3],
+                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawn).count());
     }
     Report(path, 0, nullptr);
   }

@@ -110,11 +110,16 @@ void TTraceRaster::Set(std::size_t Pixel, int X, int Y) {
 }
 
 void TTraceRaster::DrawPolyline(std::span<const TDoublePoint> points, bool Reduced) {
+  DrawPolyline(points, LinearMap{}, Reduced);
+}
+
+void TTraceRaster::DrawPolyline(std::span<const TDoublePoint> points, const LinearMap& Map, bool Reduced) {
   if (FMask.empty()) return;
   bool have = false;
   bool stayed = false;  // a segment of length zero drawn at the last pixel
   double lastX = 0, lastY = 0;
-  for (const TDoublePoint& p : points) {
+  for (const TDoublePoint& point : points) {
+    const TDoublePoint p{point.X * Map.ScaleX + Map.OffsetX, point.Y * Map.ScaleY + Map.OffsetY};
     if (!std::isfinite(p.X) || !std::isfinite(p.Y)) {
       have = false;
       continue;

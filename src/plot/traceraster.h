@@ -28,6 +28,12 @@ class TTraceRaster {
   // Draws the line through `points` (device pixels, x to the right, y
   // down) onto what is drawn already.
   void DrawPolyline(std::span<const TDoublePoint> points, bool Reduced = true);
+  // The same for points in chart coordinates, each taken to device pixels
+  // by x * ScaleX + OffsetX and y * ScaleY + OffsetY.
+  struct LinearMap {
+    double ScaleX = 1, OffsetX = 0, ScaleY = 1, OffsetY = 0;
+  };
+  void DrawPolyline(std::span<const TDoublePoint> points, const LinearMap& Map, bool Reduced = true);
 
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }

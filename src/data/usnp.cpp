@@ -8,6 +8,10 @@
 #include <memory>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "data/numread.h"
 #include "data/numread_inline.h"
 #include "data/paramconvert.h"
@@ -119,6 +123,36 @@ bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
   return i;
 }
 
+// Words of a text without quotes, up to its comment: the bytes above the
+// blank that follow a blank or the start, before the first "!" (a "!"
+// inside a word ends it and begins the comment), sixteen bytes at a time
+// where the processor allows.
+std::size_t CountPlainWords(std::string_view text) {
+  text = text.substr(0, text.find('!'));
+  std::size_t count = 0, i = 0;
+  bool inWord = false;
+#if defined(__SSE2__)
+  const __m128i blank = _mm_set1_epi8(0x20);
+  const __m128i flip = _mm_set1_epi8(char(0x80));
+  while (i + 16 <= text.size()) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // Bytes above the blank, compared unsigned.
+    const unsigned word =
+        unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_xor_si128(v, flip), _mm_xor_si128(blank, flip))));
+    const unsigned starts = word & ~((word << 1) | unsigned(inWord));
+    count += std::size_t(__builtin_popcount(starts & 0xFFFFu));
+    inWord = (word >> 15) & 1u;
+    i += 16;
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    const bool word = static_cast<unsigned char>(text[i]) > 0x20;
+    count += word && !inWord;
+    inWord = word;
+  }
+  return count;
+}
+
 // Splits a line into words: control characters and blanks separate, a word
 // that starts with a double quote runs to the closing one (doubled quotes
 // inside stand for one), and "!" outside quotes starts a comment. Words are
@@ -172,6 +206,7 @@ class WordSplitter {
   bool Complete() const { return FDone; }
   // How many words the rest of the line holds, without taking them.
   std::size_t CountRest() const {
+    if (PlainRest()) return CountPlainWords(Rest());
     std::size_t count = 0, i = FPosition;
     std::string_view word;
     bool doubled = false;
@@ -179,6 +214,11 @@ class WordSplitter {
       if (!FDropEmpty || !word.empty()) ++count;
     return count;
   }
+  // The rest of the line after the words taken, and whether it holds no
+  // quote: then its words are simply the runs of bytes above the blank, up
+  // to a "!" that starts a comment.
+  std::string_view Rest() const { return FLine.substr(FPosition); }
+  bool PlainRest() const { return Rest().find('"') == std::string_view::npos; }
 
  private:
   // The next word at or after `i` as written (quotes taken off, doubled
@@ -651,19 +691,33 @@ bool TouchstoneParser::AddPairs(const std::vector<std::string_view>& words, std:
   // a pair may begin in one and end in the next. The first point's room is
   // known now, rather than found by growing (which would hold two copies).
   if (FData.GetCount() == 1) out.reserve(out.size() + pairs);
-  const std::vector<std::string_view>* batch = &words;
-  std::size_t i = from;
+  std::size_t left = 2 * pairs;
   double first = 0;
-  for (std::size_t left = 2 * pairs; left > 0; --left, ++i) {
-    if (i == batch->size()) {
-      batch = &FSplitter.More(kBatch);
-      i = 0;
-    }
-    const std::string_view word = (*batch)[i];
+  auto take = [&](std::string_view word) {
     double v = 0;
-    if (!ReadPlainNumber(word, v)) return bad(word);
-    if (left % 2 == 0) first = v;
+    if (!ReadPlainNumberInline(word, v)) return false;
+    if (left-- % 2 == 0) first = v;
     else out.push_back(TDataPair{first, v});
+    return true;
+  };
+  for (std::size_t i = from; i < words.size(); ++i)
+    if (!take(words[i])) return bad(words[i]);
+  if (FSplitter.PlainRest()) {
+    // No quotes: the words straight from the text, without lists of them.
+    const std::string_view rest = FSplitter.Rest();
+    std::size_t i = 0;
+    while (left > 0) {
+      while (i < rest.size() && IsSeparator(rest[i])) ++i;
+      const std::size_t end = WordEnd(rest, i);
+      const std::string_view word = rest.substr(i, end - i);
+      if (!take(word)) return bad(word);
+      i = end;
+    }
+    return true;
+  }
+  while (left > 0) {
+    for (const std::string_view word : FSplitter.More(kBatch))
+      if (!take(word)) return bad(word);
   }
   return true;
 }

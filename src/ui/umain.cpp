@@ -98,8 +98,7 @@ void TfmMain::FormCreate() {
   // The update check and the site news join here once they exist.
 
   ui->PC->setCurrentWidget(ui->tsGraph);
-  ui->SG->setColumnWidth(0, 20);
-  StyleMatrixHeaders();
+  CreateMatrixGrid();
   MinThreshold = 0.0;
   MaxThreshold = 0.0;
   P_Limit = 20;

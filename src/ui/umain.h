@@ -23,6 +23,7 @@ class TSNP;
 class TSettings;
 class TSmithHelper;
 class TfmTracker;
+class TMatrixGridModel;
 
 namespace Ui {
 class TfmMain;
@@ -191,7 +192,7 @@ class TfmMain : public QMainWindow {
   void Bind(Sender* sender, Signal signal, void (TfmMain::*handler)());
 
   char DecimalSeparator() const;
-  void StyleMatrixHeaders();
+  void CreateMatrixGrid();
   bool MatrixViewportEvent(QEvent* event);
   void RangeEditEvent(QLineEdit* Edit, QEvent* event);
   // The data range the slider of a range edit spans, taken afresh.
@@ -211,6 +212,7 @@ class TfmMain : public QMainWindow {
   std::unique_ptr<TSmithHelper> FSmithHelper;
   std::unique_ptr<TSettings> FSettings;
   TfmTracker* FMTracker = nullptr;  // child of the window, made on first use
+  TMatrixGridModel* FMatrixGrid = nullptr;  // child of the grid
   bool FSettingsSaved = false;
 
   ChartView* aChart = nullptr;

@@ -35,25 +35,33 @@ int MatrixPortCount(const TSNP& SNP, int Point) {
   return int(std::lround(std::sqrt(double(pairs))));
 }
 
+bool MatrixShowsScientific(const TSNP& SNP, int Display, int Point, bool ScienceFormat) {
+  if (!ScienceFormat) return false;
+  const int n = MatrixPortCount(SNP, Point);
+  for (int c = 1; c <= n; ++c)
+    for (int r = 1; r <= n; ++r) {
+      const auto v = MatrixCellValue(SNP, Display, Point, c, r);
+      if (v && std::fabs(*v) < kScientificBelow) return true;
+    }
+  return false;
+}
+
+std::string MatrixCellText(const TSNP& SNP, int Display, int Point, int ACol, int ARow, bool Scientific,
+                           char DecimalSeparator) {
+  const auto v = MatrixCellValue(SNP, Display, Point, ACol, ARow);
+  if (!v) return {};
+  return Scientific ? FormatMatrixScientific(*v, 4, DecimalSeparator) : FormatMatrixFixed(*v, DecimalSeparator);
+}
+
 TMatrixCells MatrixCells(const TSNP& SNP, int Display, int Point, bool ScienceFormat, char DecimalSeparator) {
   TMatrixCells cells;
   cells.Ports = MatrixPortCount(SNP, Point);
   const int n = cells.Ports;
-  std::vector<std::optional<double>> values(std::size_t(n) * std::size_t(n));
-  bool scientific = false;
+  const bool scientific = MatrixShowsScientific(SNP, Display, Point, ScienceFormat);
+  cells.Texts.resize(std::size_t(n) * std::size_t(n));
   for (int c = 1; c <= n; ++c)
-    for (int r = 1; r <= n; ++r) {
-      const auto v = MatrixCellValue(SNP, Display, Point, c, r);
-      values[CellIndex(n, c, r)] = v;
-      if (v && std::fabs(*v) < kScientificBelow) scientific = true;
-    }
-  scientific = scientific && ScienceFormat;
-  cells.Texts.reserve(values.size());
-  for (const auto& v : values) {
-    if (!v) cells.Texts.emplace_back();
-    else cells.Texts.push_back(scientific ? FormatMatrixScientific(*v, 4, DecimalSeparator)
-                                          : FormatMatrixFixed(*v, DecimalSeparator));
-  }
+    for (int r = 1; r <= n; ++r)
+      cells.Texts[CellIndex(n, c, r)] = MatrixCellText(SNP, Display, Point, c, r, scientific, DecimalSeparator);
   return cells;
 }
 

@@ -385,6 +385,7 @@ const TPointIndex& TChartSeries::PointIndex() const {
 }
 
 void TChartSeries::DataChanged() {
+  ++FDataVersion;
   FSummary.Valid = false;
   FGraphPoints.reset();
   FPointIndex.reset();

@@ -2,6 +2,7 @@
 
 #include <any>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -140,6 +141,9 @@ class TChartSeries {
   const std::vector<TDoublePoint>& GraphPoints() const;
   // The points by where they stand, built on first use after a change.
   const TPointIndex& PointIndex() const;
+  // Counts the changes of the points' values, so that what is worked out
+  // from them can be kept until they change.
+  std::uint64_t DataVersion() const { return FDataVersion; }
   // Bounds of the points whose chart coordinates are both finite; none when
   // there is no such point.
   std::optional<ViewRectangle> GraphBounds() const;
@@ -202,4 +206,5 @@ class TChartSeries {
   mutable Summary FSummary;
   mutable std::optional<std::vector<TDoublePoint>> FGraphPoints;
   mutable std::shared_ptr<const TPointIndex> FPointIndex;
+  std::uint64_t FDataVersion = 0;
 };

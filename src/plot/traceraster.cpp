@@ -2,14 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
 constexpr int BlockShift = 3;  // blocks of 8 x 8 pixels
-constexpr int SuperShift = 6;  // blocks of 64 x 64 pixels, 8 x 8 blocks
-constexpr int FullBlock = 64;  // pixels of a block, blocks of a super block
+constexpr int FullBlock = 64;  // pixels of a block
 
 std::size_t CeilDiv(std::size_t a, std::size_t b) { return (a + b - 1) / b; }
+
+// floor() for finite values, without the library call: values beyond 2^52
+// are whole already.
+double Floor(double v) {
+  if (!(std::fabs(v) < 4503599627370496.0)) return v;
+  const double t = double((long long)v);
+  return t > v ? t - 1 : t;
+}
 
 // The minor coordinate at step k of the straight path from (0, 0) to
 // (n, sign * d), 0 <= d <= n: the nearest pixel to the line, halves rounded
@@ -83,8 +91,6 @@ TTraceRaster::TTraceRaster(int Width, int Height, int PenWidth)
   const std::size_t w = std::size_t(FWidth), h = std::size_t(FHeight);
   FBlockColumns = CeilDiv(w, 8);
   const std::size_t blockRows = CeilDiv(h, 8);
-  FSuperColumns = CeilDiv(FBlockColumns, 8);
-  const std::size_t superRows = CeilDiv(blockRows, 8);
   // What lies beyond the image counts as covered, so blocks at its edges
   // can fill up too.
   FBlocks.assign(FBlockColumns * blockRows, 0);
@@ -93,20 +99,17 @@ TTraceRaster::TTraceRaster(int Width, int Height, int PenWidth)
       const std::size_t inside = std::min<std::size_t>(8, w - 8 * bx) * std::min<std::size_t>(8, h - 8 * by);
       FBlocks[by * FBlockColumns + bx] = std::uint8_t(FullBlock - inside);
     }
-  FSupers.assign(FSuperColumns * superRows, 0);
-  for (std::size_t sy = 0; sy < superRows; ++sy)
-    for (std::size_t sx = 0; sx < FSuperColumns; ++sx) {
-      const std::size_t inside = std::min<std::size_t>(8, FBlockColumns - 8 * sx) *
-                                 std::min<std::size_t>(8, blockRows - 8 * sy);
-      FSupers[sy * FSuperColumns + sx] = std::uint8_t(FullBlock - inside);
-    }
+  FDistances.assign(FBlocks.size(), 0);
+  FNewlyFull = 0;
+  // The distances are worked out again once this many blocks have filled.
+  FDistanceRefresh = std::max<std::size_t>(8, FBlocks.size() / 64);
 }
 
 void TTraceRaster::Set(std::size_t Pixel, int X, int Y) {
   if (FMask[Pixel]) return;
   FMask[Pixel] = 1;
   const std::size_t block = std::size_t(Y >> BlockShift) * FBlockColumns + std::size_t(X >> BlockShift);
-  if (++FBlocks[block] == FullBlock) ++FSupers[std::size_t(Y >> SuperShift) * FSuperColumns + std::size_t(X >> SuperShift)];
+  if (++FBlocks[block] == FullBlock) ++FNewlyFull;
 }
 
 void TTraceRaster::DrawPolyline(std::span<const TDoublePoint> points, bool Reduced) {
@@ -124,7 +127,7 @@ void TTraceRaster::DrawPolyline(std::span<const TDoublePoint> points, const Line
       have = false;
       continue;
     }
-    const double x = std::floor(p.X), y = std::floor(p.Y);
+    const double x = Floor(p.X), y = Floor(p.Y);
     if (!have) {
       lastX = x;
       lastY = y;
@@ -145,32 +148,98 @@ void TTraceRaster::DrawPolyline(std::span<const TDoublePoint> points, const Line
   }
 }
 
+void TTraceRaster::DrawPolylineInParts(std::span<const TDoublePoint> points, const LinearMap& Map,
+                                       std::size_t LeadPoints, std::size_t PointsPerPart, const PartRunner& Run) {
+  const std::size_t lead = std::min(points.size(), std::max<std::size_t>(LeadPoints, 1));
+  DrawPolyline(points.first(lead), Map, true);
+  if (points.size() <= lead) return;
+  // Each stretch starts at the point where the one before ends, so every
+  // segment of the line is in one of them.
+  const std::span<const TDoublePoint> rest = points.subspan(lead - 1);
+  const std::size_t segments = rest.size() - 1;
+  const std::size_t perPart = std::max<std::size_t>(PointsPerPart, 1);
+  const std::size_t parts = CeilDiv(segments, perPart);
+  std::vector<std::unique_ptr<TTraceRaster>> copies(parts);
+  Run(parts, [&](std::size_t part) {
+    const std::size_t from = part * perPart, to = std::min(segments, from + perPart);
+    auto copy = std::make_unique<TTraceRaster>(*this);
+    copy->DrawPolyline(rest.subspan(from, to - from + 1), Map, true);
+    copies[part] = std::move(copy);
+  });
+  const std::size_t drawnBefore = FSegmentsDrawn;
+  for (const auto& copy : copies) {
+    const auto& mask = copy->Mask();
+    for (std::size_t i = 0; i < mask.size(); ++i)
+      if (mask[i]) Set(i, int(i % std::size_t(FWidth)), int(i / std::size_t(FWidth)));
+    FSegmentsDrawn += copy->SegmentsDrawn() - drawnBefore;
+  }
+}
+
 void TTraceRaster::DrawSegment(double X0, double Y0, double X1, double Y1, bool Reduced) {
   // Beyond this margin no square of the pen reaches into the image; the
   // cut ends are taken to the nearest pixel.
   const double margin = FPen + 2;
-  if (!ClipSegment(X0, Y0, X1, Y1, -margin, FWidth - 1 + margin, -margin, FHeight - 1 + margin)) return;
-  const long long x0 = std::llround(X0), y0 = std::llround(Y0);
-  const long long x1 = std::llround(X1), y1 = std::llround(Y1);
+  const double xLow = -margin, xHigh = FWidth - 1 + margin, yLow = -margin, yHigh = FHeight - 1 + margin;
+  auto inside = [&](double x, double y) { return x >= xLow && x <= xHigh && y >= yLow && y <= yHigh; };
+  if (!inside(X0, Y0) || !inside(X1, Y1)) {
+    if (!ClipSegment(X0, Y0, X1, Y1, xLow, xHigh, yLow, yHigh)) return;
+    X0 = Floor(X0 + 0.5);
+    Y0 = Floor(Y0 + 0.5);
+    X1 = Floor(X1 + 0.5);
+    Y1 = Floor(Y1 + 0.5);
+  }
+  const long long x0 = (long long)X0, y0 = (long long)Y0;
+  const long long x1 = (long long)X1, y1 = (long long)Y1;
   if (std::llabs(x1 - x0) >= std::llabs(y1 - y0)) DrawClipped<false>(x0, y0, x1, y1, Reduced);
   else DrawClipped<true>(y0, x0, y1, x1, Reduced);
 }
 
-template <bool Transposed>
-bool TTraceRaster::AllFull(long long FromMajor, long long ToMajor, long long FromMinor, long long ToMinor, int Shift,
-                           const std::vector<std::uint8_t>& Counts, int FullAt, std::size_t Columns) const {
-  long long x0 = Transposed ? FromMinor : FromMajor, x1 = Transposed ? ToMinor : ToMajor;
-  long long y0 = Transposed ? FromMajor : FromMinor, y1 = Transposed ? ToMajor : ToMinor;
-  x0 = std::max(x0, 0LL);
-  y0 = std::max(y0, 0LL);
-  x1 = std::min(x1, (long long)FWidth - 1);
-  y1 = std::min(y1, (long long)FHeight - 1);
-  if (x0 > x1 || y0 > y1) return true;  // nothing of it on the image
-  for (long long by = y0 >> Shift; by <= (y1 >> Shift); ++by)
-    for (long long bx = x0 >> Shift; bx <= (x1 >> Shift); ++bx)
-      if (Counts[std::size_t(by) * Columns + std::size_t(bx)] < FullAt) return false;
+bool TTraceRaster::BlocksFull(long long X0, long long X1, long long Y0, long long Y1) const {
+  X0 = std::max(X0, 0LL);
+  Y0 = std::max(Y0, 0LL);
+  X1 = std::min(X1, (long long)FWidth - 1);
+  Y1 = std::min(Y1, (long long)FHeight - 1);
+  for (long long by = Y0 >> BlockShift; by <= (Y1 >> BlockShift); ++by)
+    for (long long bx = X0 >> BlockShift; bx <= (X1 >> BlockShift); ++bx)
+      if (FBlocks[std::size_t(by) * FBlockColumns + std::size_t(bx)] < FullBlock) return X0 > X1 || Y0 > Y1;
   return true;
 }
+
+void TTraceRaster::UpdateDistances() {
+  // Two passes of the chamfer of the chessboard metric: each block's
+  // distance to the nearest block not yet covered whole.
+  const std::size_t columns = FBlockColumns, rows = FBlocks.size() / std::max<std::size_t>(columns, 1);
+  constexpr std::uint16_t Far = 0xFFFF;
+  FDistances.resize(FBlocks.size());
+  for (std::size_t i = 0; i < FBlocks.size(); ++i) FDistances[i] = FBlocks[i] < FullBlock ? 0 : Far;
+  auto relax = [&](std::size_t i, std::size_t j) {
+    const std::uint16_t d = std::uint16_t(std::min<int>(FDistances[j] + 1, Far));
+    if (d < FDistances[i]) FDistances[i] = d;
+  };
+  for (std::size_t r = 0; r < rows; ++r)
+    for (std::size_t c = 0; c < columns; ++c) {
+      const std::size_t i = r * columns + c;
+      if (c > 0) relax(i, i - 1);
+      if (r > 0) {
+        relax(i, i - columns);
+        if (c > 0) relax(i, i - columns - 1);
+        if (c + 1 < columns) relax(i, i - columns + 1);
+      }
+    }
+  for (std::size_t r = rows; r-- > 0;)
+    for (std::size_t c = columns; c-- > 0;) {
+      const std::size_t i = r * columns + c;
+      if (c + 1 < columns) relax(i, i + 1);
+      if (r + 1 < rows) {
+        relax(i, i + columns);
+        if (c + 1 < columns) relax(i, i + columns + 1);
+        if (c > 0) relax(i, i + columns - 1);
+      }
+    }
+  FNewlyFull = 0;
+  FSinceDistances = 0;
+}
+
 
 template <bool Transposed>
 void TTraceRaster::DrawClipped(long long A0, long long B0, long long A1, long long B1, bool Reduced) {
@@ -193,15 +262,15 @@ void TTraceRaster::DrawClipped(long long A0, long long B0, long long A1, long lo
   auto highStep = [&](long long a) { return std::clamp(a + FBefore - A0, 0LL, n); };
   // Where the path may stand over lines from..to, widened by the pen and a
   // pixel for rounding: no pixel drawn there lies outside.
+  // The offsets grow with the step, so the lowest is at the first line's
+  // first step and the highest at the last line's last; truncation and the
+  // half pixel of rounding are covered by two pixels to spare.
+  const double slope = n > 0 ? double(d) / double(n) : 0.0;
   auto minorRange = [&](long long from, long long to, long long& low, long long& high) {
-    const double slope = n > 0 ? double(d) / double(n) : 0.0;
-    const double m0 = double(lowStep(from)) * slope, m1 = double(highStep(to)) * slope;
-    const long long offsetLow = (long long)std::floor(std::min(m0, m1)) - 1;
-    const long long offsetHigh = (long long)std::ceil(std::max(m0, m1)) + 1;
-    low = sign > 0 ? B0 + offsetLow : B0 - offsetHigh;
-    high = sign > 0 ? B0 + offsetHigh : B0 - offsetLow;
-    low -= FBefore;
-    high += FAfter;
+    const long long offsetLow = (long long)(double(lowStep(from)) * slope) - 2;
+    const long long offsetHigh = (long long)(double(highStep(to)) * slope) + 2;
+    low = (sign > 0 ? B0 + offsetLow : B0 - offsetHigh) - FBefore;
+    high = (sign > 0 ? B0 + offsetHigh : B0 - offsetLow) + FAfter;
   };
   PathStep low(n, d), high(n, d);
   auto drawLines = [&](long long from, long long to) {
@@ -225,26 +294,45 @@ void TTraceRaster::DrawClipped(long long A0, long long B0, long long A1, long lo
     ++FSegmentsDrawn;
     return;
   }
-  // Block by block along the longer axis: a stretch whose blocks are all
-  // covered already adds nothing.
+  // The distance of a point of the segment to the nearest block not
+  // covered whole says whether the lines about it are covered already: all
+  // pixels within (d - 1) * 8 of it are. First the whole segment from its
+  // middle, then pieces of 32 lines each from theirs (looked at all at once,
+  // as none depends on another), then, where a piece lies close to a gap,
+  // its blocks themselves, 8 lines at a time; what is not covered is drawn.
   bool drawn = false;
-  for (long long superStart = first; superStart <= last;) {
-    const long long superEnd = std::min(((superStart >> SuperShift) + 1) * 64 - 1, last);
-    long long minorLow = 0, minorHigh = 0;
-    minorRange(superStart, superEnd, minorLow, minorHigh);
-    if (!AllFull<Transposed>(superStart, superEnd, minorLow, minorHigh, SuperShift, FSupers, FullBlock,
-                             FSuperColumns)) {
-      for (long long start = superStart; start <= superEnd;) {
-        const long long end = std::min(((start >> BlockShift) + 1) * 8 - 1, superEnd);
-        minorRange(start, end, minorLow, minorHigh);
-        if (!AllFull<Transposed>(start, end, minorLow, minorHigh, BlockShift, FBlocks, FullBlock, FBlockColumns)) {
-          drawLines(start, end);
-          drawn = true;
-        }
-        start = end + 1;
+  // Blocks fill as the trace is drawn; the distances, worked out again once
+  // enough have or some time has passed, only ever understate how far the
+  // next gap is.
+  if (FNewlyFull > FDistanceRefresh || (FNewlyFull > 0 && ++FSinceDistances > 16384)) UpdateDistances();
+  const long long spare = FPen + 2;  // the pen's square, the path's rounding, truncation
+  const double step = n > 0 ? double(B1 - B0) / double(n) : 0.0;
+  // Whether lines from..to are covered, judged from their middle line.
+  auto clearAround = [&](long long from, long long to) {
+    const long long middle = from + (to - from) / 2;
+    const double b = double(B0) + double(std::clamp(middle, A0, A1) - A0) * step;
+    const long long m = std::clamp((long long)b, 0LL, minorSize - 1);
+    const std::size_t block = Transposed
+                                  ? std::size_t(middle >> BlockShift) * FBlockColumns + std::size_t(m >> BlockShift)
+                                  : std::size_t(m >> BlockShift) * FBlockColumns + std::size_t(middle >> BlockShift);
+    // Every pixel of those lines lies within this of the middle point.
+    const long long reach = std::max(middle - from, to - middle) + spare;
+    return ((long long)FDistances[block] - 1) * 8 > reach;
+  };
+  if (clearAround(first, last)) return;
+  for (long long start = first; start <= last; start += 32) {
+    const long long end = std::min(start + 31, last);
+    if (clearAround(start, end)) continue;
+    for (long long a = start; a <= end; a += 8) {
+      const long long to = std::min(a + 7, end);
+      long long minorLow = 0, minorHigh = 0;
+      minorRange(a, to, minorLow, minorHigh);
+      const bool full = Transposed ? BlocksFull(minorLow, minorHigh, a, to) : BlocksFull(a, to, minorLow, minorHigh);
+      if (!full) {
+        drawLines(a, to);
+        drawn = true;
       }
     }
-    superStart = superEnd + 1;
   }
   if (drawn) ++FSegmentsDrawn;
 }

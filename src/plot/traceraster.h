@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -19,8 +20,9 @@
 //
 // Drawn reduced, the same pixels come out with much less work: of a run of
 // points in one pixel only the first and the last are kept (the segments
-// between the others are that same square again), and a segment is left
-// out where every pixel it could cover is covered already.
+// between the others are that same square again), and a segment, or a
+// stretch of it, is left out where every pixel it could cover is covered
+// already.
 class TTraceRaster {
  public:
   TTraceRaster(int Width, int Height, int PenWidth);
@@ -35,6 +37,16 @@ class TTraceRaster {
   };
   void DrawPolyline(std::span<const TDoublePoint> points, const LinearMap& Map, bool Reduced = true);
 
+  // The same pixels as DrawPolyline reduced, worked out in parts that need
+  // not wait for one another: the first LeadPoints points are drawn here,
+  // then each stretch of PointsPerPart segments after them on a copy of
+  // this raster, and the copies are put together. `Run` calls its second
+  // argument once for each part number below its first, in any order and
+  // on any thread.
+  using PartRunner = std::function<void(std::size_t Parts, const std::function<void(std::size_t)>& Part)>;
+  void DrawPolylineInParts(std::span<const TDoublePoint> points, const LinearMap& Map, std::size_t LeadPoints,
+                           std::size_t PointsPerPart, const PartRunner& Run);
+
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
   bool Covered(int X, int Y) const { return FMask[std::size_t(Y) * std::size_t(FWidth) + std::size_t(X)] != 0; }
@@ -48,9 +60,9 @@ class TTraceRaster {
   void DrawSegment(double X0, double Y0, double X1, double Y1, bool Reduced);
   template <bool Transposed>
   void DrawClipped(long long A0, long long B0, long long A1, long long B1, bool Reduced);
-  template <bool Transposed>
-  bool AllFull(long long FromMajor, long long ToMajor, long long FromMinor, long long ToMinor, int Shift,
-               const std::vector<std::uint8_t>& Counts, int FullAt, std::size_t Columns) const;
+  // Whether every block that holds a pixel of the rectangle is covered whole.
+  bool BlocksFull(long long X0, long long X1, long long Y0, long long Y1) const;
+  void UpdateDistances();
   void Set(std::size_t Pixel, int X, int Y);
 
   int FWidth;
@@ -59,11 +71,14 @@ class TTraceRaster {
   int FBefore;  // pixels of the pen's square before the path's pixel
   int FAfter;   // and after it
   std::vector<std::uint8_t> FMask;
-  // Covered pixels of each block of 8 x 8 pixels, and full blocks of each
-  // block of 64 x 64: a region whose blocks are full needs no more work.
+  // Covered pixels of each block of 8 x 8 pixels (those beyond the image
+  // count as covered), and each block's distance, in blocks, to the nearest
+  // block not covered whole: a region far from every gap needs no work.
   std::size_t FBlockColumns;
-  std::size_t FSuperColumns;
   std::vector<std::uint8_t> FBlocks;
-  std::vector<std::uint8_t> FSupers;
+  std::vector<std::uint16_t> FDistances;
+  std::size_t FNewlyFull = 0;  // blocks filled since the distances were worked out
+  std::size_t FDistanceRefresh = 8;
+  std::size_t FSinceDistances = 0;  // segments looked at since
   std::size_t FSegmentsDrawn = 0;
 };

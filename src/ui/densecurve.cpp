@@ -3,10 +3,21 @@
 #include <QImage>
 
 #include <cmath>
+#include <functional>
+#include <span>
+#include <vector>
 
+#include "analysis/parallel.h"
 #include "plot/tchart.h"
 #include "plot/tchartseries.h"
 #include "plot/traceraster.h"
+
+namespace {
+// Segments of the line worked out on one thread, a raster of their own.
+constexpr std::size_t PointsPerPart = 1 << 16;
+// Points drawn first: the stretches after them start from what they cover.
+constexpr std::size_t LeadPoints = 1 << 14;
+}  // namespace
 
 DenseCurve::DenseCurve(QCPAxis* keyAxis, QCPAxis* valueAxis, const TChart& chart, SeriesId series)
     : QCPAbstractPlottable(keyAxis, valueAxis), FChart(chart), FSeries(series) {}
@@ -51,19 +62,36 @@ void DenseCurve::draw(QCPPainter* painter) {
   map.OffsetY = (y0 - area.top() - y.lower * (y1 - y0) / (y.upper - y.lower)) * ratio;
 
   const int penWidth = std::max(1, int(std::lround(std::max(linePen.widthF(), 1.0) * ratio)));
+  const QRgb colour = qPremultiply(linePen.color().rgba());
+  const Drawing drawing{series->DataVersion(), {map.ScaleX, map.OffsetX, map.ScaleY, map.OffsetY}, area, ratio,
+                        penWidth, colour};
+  if (drawing == FDrawn && !FImage.isNull()) {
+    painter->drawImage(area.topLeft(), FImage);
+    return;
+  }
+  // Reduced, stretches of the line are worked out side by side; drawn
+  // whole, it is one raster from end to end, the plain form to compare with.
+  const std::span<const TDoublePoint> points(series->GraphPoints());
   TTraceRaster raster(width, height, penWidth);
-  raster.DrawPolyline(series->GraphPoints(), map, FReduced);
+  if (FReduced)
+    raster.DrawPolylineInParts(points, map, LeadPoints, PointsPerPart,
+                               [](std::size_t parts, const std::function<void(std::size_t)>& part) {
+                                 RunParts(parts, HardwareThreads(), part);
+                               });
+  else
+    raster.DrawPolyline(points, map, false);
 
   QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-  const QRgb colour = qPremultiply(linePen.color().rgba());
-  const auto& mask = raster.Mask();
+  const std::vector<std::uint8_t>& covered = raster.Mask();
   for (int row = 0; row < height; ++row) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
-    const std::uint8_t* covered = mask.data() + std::size_t(row) * std::size_t(width);
-    for (int column = 0; column < width; ++column) line[column] = covered[column] ? colour : 0;
+    const std::uint8_t* cells = covered.data() + std::size_t(row) * std::size_t(width);
+    for (int column = 0; column < width; ++column) line[column] = cells[column] ? colour : 0;
   }
   image.setDevicePixelRatio(ratio);
   painter->drawImage(area.topLeft(), image);
+  FImage = std::move(image);
+  FDrawn = drawing;
 }
 
 void DenseCurve::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <qcustomplot.h>
+
+#include <cstdint>
 
 #include "plot/chartnotice.h"
 
@@ -18,7 +21,10 @@ class DenseCurve : public QCPAbstractPlottable {
  public:
   DenseCurve(QCPAxis* keyAxis, QCPAxis* valueAxis, const TChart& chart, SeriesId series);
 
-  void setReduced(bool reduced) { FReduced = reduced; }
+  void setReduced(bool reduced) {
+    FReduced = reduced;
+    FDrawn = {};
+  }
   bool reduced() const { return FReduced; }
 
   double selectTest(const QPointF& pos, bool onlySelectable, QVariant* details = nullptr) const override;
@@ -31,7 +37,21 @@ class DenseCurve : public QCPAbstractPlottable {
   void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
 
  private:
+  // What the last image was drawn from: drawn again unchanged, it is shown
+  // again as it is.
+  struct Drawing {
+    std::uint64_t Version = 0;
+    double Map[4] = {0, 0, 0, 0};
+    QRect Area;
+    double Ratio = 0;
+    int PenWidth = 0;
+    QRgb Colour = 0;
+    bool operator==(const Drawing&) const = default;
+  };
+
   const TChart& FChart;
   SeriesId FSeries;
   bool FReduced = true;
+  Drawing FDrawn;
+  QImage FImage;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -112,9 +113,59 @@ TEST(TraceRasterTest, ReducedDrawingCoversThePixelsOfTheWholeDrawing) {
       reduced.DrawPolyline(*c.points, true);
       ASSERT_TRUE(full.Mask() == reduced.Mask());
       EXPECT_LT(reduced.SegmentsDrawn(), c.points->size() / 3);
-      if (c.onImage) ASSERT_TRUE(full.Mask() == Reference(width, height, pen, *c.points));
+      if (c.onImage) {
+        ASSERT_TRUE(full.Mask() == Reference(width, height, pen, *c.points));
+      }
     }
   }
+}
+
+// Worked out in parts, in whatever order they come, a line covers the
+// pixels of its whole drawing. The serpentine's every segment covers pixels
+// of its own, so a segment lost where two parts meet shows.
+TEST(TraceRasterTest, LineDrawnInPartsCoversThePixelsOfTheWholeDrawing) {
+  std::mt19937_64 engine(5);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const int width = 301, height = 203;
+  std::vector<TDoublePoint> serpentine, strewn, gapped;
+  for (int row = 0; 3 * row + 1 < height; ++row)
+    for (int step = 0; step < 100; ++step)
+      serpentine.push_back({double(row % 2 == 0 ? 3 * step : 297 - 3 * step), 3.0 * row + 1});
+  for (int i = 0; i < 30000; ++i) {
+    const double a = 6.283185307179586 * unit(engine), r = 95 * std::sqrt(unit(engine));
+    strewn.push_back({150 + r * std::cos(a), 100 + r * std::sin(a)});
+    gapped.push_back(i % 7 == 0 ? TDoublePoint{NaN, 0} : serpentine[std::size_t(i) % serpentine.size()]);
+  }
+  struct Case {
+    const char* name;
+    const std::vector<TDoublePoint>* points;
+    std::size_t lead, perPart;
+  } cases[] = {
+      {"serpentine", &serpentine, 100, 997},   {"serpentine in parts of a few segments", &serpentine, 1, 7},
+      {"serpentine, all in the lead", &serpentine, 100000, 10}, {"strewn", &strewn, 1000, 4096},
+      {"gapped", &gapped, 7, 500},
+  };
+  // The parts last to first, as threads may finish them.
+  const auto backwards = [](std::size_t parts, const std::function<void(std::size_t)>& part) {
+    for (std::size_t p = parts; p-- > 0;) part(p);
+  };
+  for (const auto& c : cases) {
+    for (int pen : {1, 3}) {
+      SCOPED_TRACE(std::string(c.name) + " pen " + std::to_string(pen));
+      TTraceRaster whole(width, height, pen), parts(width, height, pen);
+      whole.DrawPolyline(*c.points, false);
+      parts.DrawPolylineInParts(*c.points, {}, c.lead, c.perPart, backwards);
+      ASSERT_TRUE(whole.Mask() == parts.Mask());
+      // Put together, the raster goes on as one that drew it all.
+      const std::vector<TDoublePoint> across{{0, 0}, {300, 202}};
+      whole.DrawPolyline(across, false);
+      parts.DrawPolyline(across, true);
+      ASSERT_TRUE(whole.Mask() == parts.Mask());
+    }
+  }
+  TTraceRaster drawn(width, height, 1);
+  drawn.DrawPolyline(serpentine, false);
+  EXPECT_TRUE(drawn.Mask() == Reference(width, height, 1, serpentine));
 }
 
 }  // namespace

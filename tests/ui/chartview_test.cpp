@@ -321,6 +321,30 @@ TEST_F(ChartViewTest, ReducedDenseDrawingShowsThePixelsOfTheWholeDrawing) {
   EXPECT_GT(red, whole.width() * whole.height() / 10);
 }
 
+// A dense trace whose points move within the same extents is drawn anew,
+// not shown as it was drawn before.
+TEST_F(ChartViewTest, DenseTraceIsDrawnAnewWhenItsPointsMove) {
+  auto trace = MakeSeries({{0, 0}, {100, 100}}, clRed);
+  for (int i = 0; i < 20000; ++i) trace->AddXY(i % 2 == 0 ? 10 : 90, 25);
+  TChartSeries& series = chart.AddSeries(std::move(trace));
+  view->replot();
+  ASSERT_NE(qobject_cast<DenseCurve*>(view->plottableFor(series.Id())), nullptr);
+  const auto redAt = [&](double x, double y) {
+    const QImage image = view->toPixmap().toImage();
+    const QPointF p = PixelOf(x, y);
+    return HasPixel(image, [](QColor c) { return c == QColor(255, 0, 0); },
+                    QRect(int(p.x()) - 1, int(p.y()) - 1, 3, 3));
+  };
+  EXPECT_TRUE(redAt(50, 25));
+  EXPECT_FALSE(redAt(50, 75));
+  series.BeginUpdate();
+  for (std::size_t i = 2; i < series.Count(); ++i) series.SetYValue(i, 75);
+  series.EndUpdate();
+  view->replot();
+  EXPECT_FALSE(redAt(50, 25));
+  EXPECT_TRUE(redAt(50, 75));
+}
+
 TEST_F(ChartViewTest, StyleAndAppearanceFollowTheModel) {
   auto& s = chart.AddSeries(MakeSeries({{0, 0}, {1, 1}, {2, 0}, {3, 2}}, clRed, "T"));
   s.SetLineWidth(3);

@@ -3,12 +3,16 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenuBar>
+#include <QDialog>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <cmath>
 
+#include "charts/goalseries.h"
 #include "plot/tchart.h"
 #include "ui/chartview.h"
 #include "ui/qt_wait.h"
@@ -193,6 +197,64 @@ std::vector<std::string> WindowTest::SeriesTitles(const TChart& chart) {
   std::vector<std::string> titles;
   for (std::size_t i = 0; i < chart.SeriesCount(); ++i) titles.push_back(chart.Series(i).Title());
   return titles;
+}
+
+WindowTest::ModalAction::ModalAction(std::function<bool(QWidget*)> act) : act_(std::move(act)) {
+  timer_.setInterval(5);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+  timer_.start();
+}
+
+void WindowTest::ModalAction::Poll() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || !modal->isVisible()) return;
+  // The action may run event loops of its own; no second poll meanwhile.
+  timer_.stop();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
+  if (!act_(modal)) {
+    timer_.start();
+    return;
+  }
+  ran_ = true;
+  if (!modal->isVisible()) return;
+  ADD_FAILURE() << modal->metaObject()->className() << " was left open";
+  if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+  else modal->close();
+}
+
+void WindowTest::ClickItemBox(QListWidget* list, int row) {
+  QListWidgetItem* item = list->item(row);
+  ASSERT_NE(item, nullptr) << row;
+  list->scrollToItem(item);
+  QStyleOptionViewItem option;
+  option.initFrom(list);
+  option.rect = list->visualItemRect(item);
+  option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  option.text = item->text();
+  option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+  ClickOn(list->viewport(), box.center());
+}
+
+void WindowTest::ClickCell(QTableWidget* grid, int row, int column) {
+  QTableWidgetItem* item = grid->item(row, column);
+  ASSERT_NE(item, nullptr) << row << ", " << column;
+  grid->scrollToItem(item);
+  ClickOn(grid->viewport(), grid->visualItemRect(item).center());
+}
+
+std::vector<double> WindowTest::GoalSideMarkPixels(const ChartView* view, const TChart& chart) {
+  std::vector<double> lengths;
+  auto pixels = [view](double a, double b) {
+    return std::fabs(view->yAxis->coordToPixel(a) - view->yAxis->coordToPixel(b));
+  };
+  for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
+    const TChartSeries& s = chart.Series(i);
+    if (!IsGoalSeries(s)) continue;
+    lengths.push_back(pixels(s.GetYValue(0), s.GetYValue(1)));
+    lengths.push_back(pixels(s.GetYValue(3), s.GetYValue(2)));
+  }
+  return lengths;
 }
 
 }  // namespace crvtest

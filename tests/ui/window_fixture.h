@@ -8,12 +8,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -144,6 +147,43 @@ class WindowTest : public ::testing::Test {
   static QString CurrentTab(const TfmMain& window) {
     return Child<QTabWidget>(window, "PC")->currentWidget()->objectName();
   }
+
+  // --- modal dialogs ---
+  // Watches for a modal dialog: each time a modal widget is active, `act`
+  // gets it and answers whether it handled it. The watch ends with the
+  // object or once `act` has handled one.
+  class ModalAction {
+   public:
+    explicit ModalAction(std::function<bool(QWidget*)> act);
+    bool Ran() const { return ran_; }
+
+   private:
+    void Poll();
+    std::function<bool(QWidget*)> act_;
+    QTimer timer_;
+    bool ran_ = false;
+  };
+  // Acts on the next modal dialog of type Dialog once it shows. The command
+  // that opens a modal dialog returns only when it closes, so the action is
+  // set up before that command, and it must close the dialog through its
+  // buttons as a user does; a dialog it leaves open is cancelled and the
+  // test fails. Ran() tells whether the dialog showed.
+  template <typename Dialog>
+  static std::unique_ptr<ModalAction> WhenModal(std::function<void(Dialog&)> act) {
+    return std::make_unique<ModalAction>([act](QWidget* widget) {
+      auto* dialog = qobject_cast<Dialog*>(widget);
+      if (!dialog) return false;
+      act(*dialog);
+      return true;
+    });
+  }
+  // A click on the tick box of a list item.
+  static void ClickItemBox(QListWidget* list, int row);
+  // A click in the middle of a grid cell.
+  static void ClickCell(QTableWidget* grid, int row, int column);
+
+  // Length in pixels of the ticks at both ends of every goal series, as drawn.
+  static std::vector<double> GoalSideMarkPixels(const ChartView* view, const TChart& chart);
 
   TempFolder home_;
   ScopedEnv envHome_, envAppData_, envLocalAppData_, envConfig_, envData_, envCache_, envDocuments_;

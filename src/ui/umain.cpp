@@ -15,6 +15,7 @@
 
 #include "charts/uchartinfo.h"
 #include "charts/usmithgrid.h"
+#include "analysis/ustatistic.h"
 #include "charts/usmithhelper.h"
 #include "crv_version.h"
 #include "data/ugoals.h"
@@ -64,6 +65,12 @@ void TfmMain::FormCreate() {
   FSmithHelper->Limits().OnToFrequencyChanged = [this] { OnSmithToFrequencyChanged(); };
   FSmithHelper->OnDisplayUnitsChanged = [this] { OnSmithDisplayUnitsChanged(); };
   FSmithHelper->DrawSmithChart(SmithDefaultBase, DecimalSeparator());
+
+  FStatHelper = std::make_unique<TStatHelper>(StatChart(), *FGoals);
+  FStatHelper->SetDecimalSeparator(DecimalSeparator());
+  FStatHelper->Limits().OnFromFrequencyChanged = [this] { OnStatsFromFrequencyChanged(); };
+  FStatHelper->Limits().OnToFrequencyChanged = [this] { OnStatsToFrequencyChanged(); };
+  FStatHelper->OnBeforeShowReports = [this] { CallbackBeforeShowReports(); };
 
   ui->pcSettings->tabBar()->hide();
   ui->PC->setTabVisible(ui->PC->indexOf(ui->tsLog), false);
@@ -115,6 +122,8 @@ void TfmMain::FormDestroy() {
   delete FMTracker;
   FMTracker = nullptr;
   FSNP.reset();
+  // Its goal series share the goals; it goes while the goal list still stands.
+  FStatHelper.reset();
   FGoals.reset();
   FChartHelper.reset();
   FSmithHelper.reset();

@@ -137,6 +137,7 @@ void TfmMain::ConnectHandlers() {
   ConnectMatrix();
   ConnectRangePanels();
   ConnectChartTools();
+  ConnectStatistic();
 }
 
 void TfmMain::DisableCommandsOfOtherTabs() {
@@ -147,14 +148,13 @@ void TfmMain::DisableCommandsOfOtherTabs() {
                           ui->miHelpOpenExamples, ui->miSiteNews, ui->miFeedback, ui->miSite, ui->miAbout})
     action->setEnabled(false);
   ui->miSave->setEnabled(false);
-  for (const char* name : {"miSaveChartItem", "miCopyToClipboard", "miTraces", "miGoals"})
+  for (const char* name : {"miSaveChartItem", "miCopyToClipboard", "miTraces"})
     PMChart->findChild<QAction*>(name)->setEnabled(false);
   for (const char* name : {"miSmithSavePNGItem", "miSaveSmithDataItem", "miSmithToClipboard"})
     PMSmith->findChild<QAction*>(name)->setEnabled(false);
-  for (QAction* action : PMStats->actions()) action->setEnabled(false);
+  PMStats->findChild<QAction*>("miStatsToClipboard")->setEnabled(false);
   for (QWidget* widget : std::initializer_list<QWidget*>{
-           ui->bbGraphTools, ui->bbSmithTools, ui->bSelectGraph, ui->bStatsFunctions, ui->bYield,
-           ui->sbStatsFetchAll, ui->edStatFrom, ui->edStatTo, ui->bStatsApplyRange, ui->bUpdate})
+           ui->bbGraphTools, ui->bbSmithTools, ui->bUpdate})
     widget->setEnabled(false);
 }
 

@@ -98,7 +98,7 @@ TEST_F(GoalsDialogTest, LoadAppendsTheFileUntickedAndSaysWhyAFileCannotBeRead) {
   GraphGoals(*window, [&](TfmSelectGoals& d) {
     Press(d, "bLoad");
     Press(d, "bLoad");
-    EXPECT_EQ(Names(d), QStringList({"S21 pass", "S21 skirt", "Floor", "Floor"}));
+    ASSERT_EQ(Names(d), QStringList({"S21 pass", "S21 skirt", "Floor", "Floor"}));
     EXPECT_EQ(Row(d, 3)[0], "0");
     EXPECT_EQ(window->Goals().LastFile, more.toStdString());
     Press(d, "bLoad");  // cancelled: nothing happens

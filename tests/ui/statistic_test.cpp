@@ -38,6 +38,7 @@ TEST_F(StatisticTest, SelectGraphsCopiesTheTickedTracesAndDrawsReportsAndGoals) 
   auto window = Start(kMidGoal);
   StatsGoals(*window, Tick({0}));
   ASSERT_EQ(GoalTitles(window->StatChart()), std::vector<std::string>{"Mid"});
+  EXPECT_DOUBLE_EQ(window->StatChart().Series(0).GetXValue(1), 1.5);  // in the graph's GHz
 
   SelectGraphs(*window, [](TfmSelectGraph& d) {
     ASSERT_EQ(d.Count(), 3);

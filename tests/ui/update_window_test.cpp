@@ -91,6 +91,10 @@ class UpdateWindowTest : public WindowTest {
   }
   static QString Headline(const TfmMain& window) { return Child<QLabel>(window, "stNewVersion")->text(); }
   static bool PanelShown(const TfmMain& window) { return Child<QWidget>(window, "pUpdates")->isVisible(); }
+  static QString SettingsNode(const TfmMain& window) {
+    const QTreeWidgetItem* node = Child<QTreeWidget>(window, "tvSettings")->currentItem();
+    return node ? node->text(0) : QString();
+  }
   static QString SettingsPage(const TfmMain& window) {
     return Child<QTabWidget>(window, "pcSettings")->currentWidget()->objectName();
   }
@@ -160,10 +164,10 @@ TEST_F(UpdateWindowTest, CheckUpdatesFromTheHelpMenuReportsWhatItFound) {
     auto window = MakeWindow();
     server_.ClearRequests();
     ChooseMenuItem(*window, "miHelp", "miUpdates");
-    EXPECT_EQ(CurrentTab(*window), c.tab);
+    EXPECT_EQ(CurrentTab(*window), QString(c.tab));
     if (c.panel) {
-      EXPECT_EQ(SettingsPage(*window), "tsAbout");
-      EXPECT_EQ(Child<QTreeWidget>(*window, "tvSettings")->currentItem()->text(0), "About");
+      EXPECT_EQ(SettingsPage(*window), QString("tsAbout"));
+      EXPECT_EQ(SettingsNode(*window), "About");
     }
     EXPECT_EQ(PanelShown(*window), c.panel);
     EXPECT_EQ(Headline(*window), c.headline);
@@ -192,7 +196,7 @@ TEST_F(UpdateWindowTest, ANewCheckRefreshesThePanel) {
   EXPECT_EQ(Status(*window), kUpToDate);
   // The headline keeps its last text; the tab stays where the user is.
   EXPECT_EQ(Headline(*window), kNewer);
-  EXPECT_EQ(CurrentTab(*window), "tsSettings");
+  EXPECT_EQ(CurrentTab(*window), QString("tsSettings"));
 }
 
 TEST_F(UpdateWindowTest, ACheckThatFailsSaysWhatFailedInTheStatusBarAndTheLog) {
@@ -276,12 +280,15 @@ TEST_F(UpdateWindowTest, UpdateButtonKeepsTheProgramRunningWhenTheInstallerDoesN
   Publish("crv-setup-0.2.0.run", "installer 0.2.0.1");
   auto window = MakeWindow();
   ChooseMenuItem(*window, "miHelp", "miUpdates");
+  ASSERT_TRUE(PanelShown(*window));
   RefusingDialogs* shell = RefuseOpening();
   Click(*window, "bUpdate");
   QCoreApplication::processEvents();
   EXPECT_EQ(shell->openedUrls.size(), 1);
   EXPECT_EQ(Status(*window), "The installer could not be started");
-  EXPECT_TRUE(LogLines(*window).last().startsWith("The installer could not be started: "));
+  const QStringList log = LogLines(*window);
+  ASSERT_FALSE(log.isEmpty());
+  EXPECT_TRUE(log.last().startsWith("The installer could not be started: ")) << log.last().toStdString();
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(ReadBytes(Data() / "examples" / "a.s2p"), "! local");
 }
@@ -311,14 +318,14 @@ TEST_F(UpdateWindowTest, StartUpCheckShowsItsFindingInTheStatusBarOnTheGraphTab)
   DataPresent();
   Publish("version.json", kNewerVersion);
   auto window = MakeWindow();
-  EXPECT_EQ(CurrentTab(*window), "tsGraph");
+  EXPECT_EQ(CurrentTab(*window), QString("tsGraph"));
   EXPECT_EQ(Status(*window), kNewer);
   EXPECT_EQ(LogLines(*window), (QStringList{"checkForUpdates #1", "checkForUpdates #2", "checkForUpdates #3",
                                             "checkForUpdates #4", "checkForUpdates #6"}));
   EXPECT_TRUE(dialogs_->messages.isEmpty());
   // The finding waits on the About page.
   ShowTab(*window, "tsSettings");
-  EXPECT_EQ(SettingsPage(*window), "tsAbout");
+  EXPECT_EQ(SettingsPage(*window), QString("tsAbout"));
   EXPECT_TRUE(PanelShown(*window));
   EXPECT_EQ(Headline(*window), kNewer);
   EXPECT_EQ(Changes(*window), (QStringList{"Changes:", "Faster loading", "Smith chart export"}));
@@ -355,7 +362,7 @@ TEST_F(UpdateWindowTest, StartUpCheckThatFailsIsSilentApartFromTheLog) {
     EXPECT_EQ(log[0], "checkForUpdates #1");
     EXPECT_TRUE(log[1].startsWith("Update check failed: " + failing + ": " + c.reason)) << log[1].toStdString();
     EXPECT_TRUE(dialogs_->messages.isEmpty());
-    EXPECT_EQ(CurrentTab(*window), "tsGraph");
+    EXPECT_EQ(CurrentTab(*window), QString("tsGraph"));
     EXPECT_FALSE(Child<QWidget>(*window, "pUpdates")->isVisibleTo(window.get()));
     server_.Unset(ServicePath("version.json"));
   }

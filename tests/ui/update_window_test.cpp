@@ -1,6 +1,8 @@
 // The update check, the update panel of the About page and the site news,
 // driven through the window against an update server on 127.0.0.1.
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QHostAddress>
 #include <QListWidget>
 #include <QPushButton>
@@ -247,6 +249,32 @@ TEST_F(UpdateWindowTest, ACheckThatFailsSaysWhatFailedInTheStatusBarAndTheLog) {
     server_.Unset(ServicePath("version.json"));
     server_.Unset(ServicePath("files.json"));
   }
+}
+
+TEST_F(UpdateWindowTest, WhileARequestRunsTheStatusBarSaysWhatIsFetchedAndTheCursorIsBusy) {
+  Preferences(kQuiet);
+  PublishDataList();
+  DataPresent();
+  Publish("version.json", kSameVersion);
+  PublishNews("<p>news</p>");
+  WhenShown news([](QDialog* dialog) { dialog->close(); });
+  auto window = MakeWindow();
+  QStringList seen;
+  server_.onRequest = [&](const TestHttpServer::Request& request) {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    const bool busy = cursor && cursor->shape() == Qt::WaitCursor;
+    seen << request.path + (busy ? " busy: " : " idle: ") + Status(*window);
+  };
+  ChooseMenuItem(*window, "miHelp", "miUpdates");
+  ChooseMenuItem(*window, "miHelp", "miSiteNews");
+  EXPECT_EQ(seen, (QStringList{ServicePath("version.json") + " busy: Fetching " + Url("version.json"),
+                               ServicePath("files.json") + " busy: Fetching " + Url("files.json"),
+                               kNewsPath + " busy: Fetching " + server_.Url(kNewsPath)}));
+  EXPECT_EQ(news.count(), 1);
+  // Afterwards the status bar shows again what it showed before.
+  EXPECT_EQ(Status(*window), kUpToDate);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  server_.onRequest = nullptr;
 }
 
 TEST_F(UpdateWindowTest, UpdateButtonMirrorsTheDataStartsTheInstallerAndEndsTheProgram) {

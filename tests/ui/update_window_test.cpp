@@ -427,6 +427,27 @@ TEST_F(UpdateWindowTest, NewsShowsAtTheFirstActivationAndNotAgain) {
   EXPECT_TRUE(Child<QCheckBox>(*window, "cbShowNews")->isChecked());
 }
 
+TEST_F(UpdateWindowTest, DontShowAgainStopsTheNewsFromTheNextStartOn) {
+  Preferences("checkUpdates=0\n");
+  PublishNews("<p>news</p>");
+  WhenShown news([](QDialog* dialog) {
+    QTest::mouseClick(dialog->findChild<QCheckBox*>("cbDontShowAgain"), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("bClose"), Qt::LeftButton);
+  });
+  auto window = MakeWindow();
+  ASSERT_TRUE(WaitUntil([&] { return news.count() == 1; }));
+  EXPECT_FALSE(Child<QCheckBox>(*window, "cbShowNews")->isChecked());
+  ChooseMenuItem(*window, "miFile", "miExit");
+  window.reset();
+  EXPECT_NE(ReadBytes(SettingsFile()).find("dontShowAds=1"), std::string::npos);
+
+  window = MakeWindow();
+  Reactivate(*window);
+  EXPECT_FALSE(Child<QCheckBox>(*window, "cbShowNews")->isChecked());
+  EXPECT_EQ(news.count(), 1);
+  EXPECT_EQ(NewsRequests(), 1);
+}
+
 TEST_F(UpdateWindowTest, NewsThatDoesNotLoadShowsNothingAndIsNotTriedAgain) {
   Preferences("checkUpdates=0\n");
   server_.Set(kNewsPath, TestHttpServer::Status(404, "<p>gone</p>"));

@@ -73,7 +73,7 @@ class UpdateWindowTest : public WindowTest {
   }
   void DataPresent() { WriteBytes(Data() / "examples" / "a.s2p", "! local"); }
 
-  // The installer is handed to a desktop that refuses it.
+  // From here on the desktop refuses whatever it is asked to open.
   RefusingDialogs* RefuseOpening() {
     auto refusing = std::make_unique<RefusingDialogs>();
     RefusingDialogs* shell = refusing.get();
@@ -110,8 +110,9 @@ class UpdateWindowTest : public WindowTest {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&other));
     other.activateWindow();
     EXPECT_TRUE(WaitUntil([&] { return other.isActiveWindow(); }));
-    // A news window the activation opens takes the activation while it is
-    // up; the platform gives none back when it closes, as a user would.
+    // A news window the activation opens holds the activation while it is
+    // up; the offscreen platform does not hand it back when that window
+    // closes, so it is asked for again, as a user clicking the window does.
     window.activateWindow();
     EXPECT_TRUE(WaitUntil([&] {
       if (QApplication::activeModalWidget()) return false;

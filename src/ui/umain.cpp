@@ -17,9 +17,9 @@
 #include "charts/uchartinfo.h"
 #include "charts/usmithgrid.h"
 #include "charts/usmithhelper.h"
-#include "crv_version.h"
 #include "data/ugoals.h"
 #include "data/usnp.h"
+#include "settings/unetupdate.h"
 #include "settings/usettings.h"
 #include "ui/chartview.h"
 #include "ui/guard.h"
@@ -80,6 +80,7 @@ void TfmMain::FormCreate() {
   ui->PC->setTabVisible(ui->PC->indexOf(ui->tsLog), false);
   ui->PC->setCurrentWidget(ui->tsGraph);
 
+  FVersion = std::make_unique<TVersion>();
   FSNP = std::make_unique<TSNP>();
   SetCaption();
   ui->pVersion->setText(StringVersion());
@@ -95,7 +96,9 @@ void TfmMain::FormCreate() {
       Warn(QStringLiteral("Settings not loaded, the defaults stand: ") + QString::fromStdString(error));
   });
   ShowSettings();
-  // The update check and the site news join here once they exist.
+  // A finding of the check switches to the About page; at start-up only the
+  // status bar shows it, so the Graph tab comes back below.
+  CheckForUpdatesAtStartup();
 
   ui->PC->setCurrentWidget(ui->tsGraph);
   ui->SG->setColumnWidth(0, 20);
@@ -147,10 +150,7 @@ void TfmMain::Warn(const QString& S) {
 
 QString TfmMain::StringVersion() const {
   return QStringLiteral("v%1.%2.%3 build %4")
-      .arg(CRV_VERSION_MAJOR)
-      .arg(CRV_VERSION_MINOR)
-      .arg(CRV_VERSION_PATCH)
-      .arg(CRV_VERSION_BUILD);
+      .arg(FVersion->Major(), FVersion->Minor(), FVersion->Revision(), FVersion->Build());
 }
 
 void TfmMain::SetCaption() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/types.h"
+#include "settings/uupdatecommands.h"
 #include "ui/guard.h"
 #include "ui/umatrixvalues.h"
 
@@ -31,7 +32,7 @@ class TfmMain;
 // The main window: six tabs (graph, Smith chart, statistics, S-matrix,
 // settings and a hidden log), the menus and the status bar. The logic is
 // split by tab over umain_*.cpp; every event handler runs through Guard.
-class TfmMain : public QMainWindow {
+class TfmMain : public QMainWindow, public TUpdateWindow {
   Q_OBJECT
  public:
   // Builds the working state in start-up order (FormCreate).
@@ -49,10 +50,10 @@ class TfmMain : public QMainWindow {
   void SetCaption();
   QString StringVersion() const;
   // Replaces the status bar text and paints it at once.
-  void SetStatus(const QString& S);
-  QString StatusText() const;
+  void SetStatus(const QString& S) override;
+  QString StatusText() const override;
   // Appends a line to the hidden log.
-  void Say(const QString& S);
+  void Say(const QString& S) override;
   // Both: the log keeps it, the status bar shows it.
   void Warn(const QString& S);
   void miExitClick();
@@ -143,6 +144,30 @@ class TfmMain : public QMainWindow {
   void OnSmithToFrequencyChanged();
   TfmTracker* Tracker() const { return FMTracker; }
 
+  // --- updates and site news (umain_update.cpp) ---
+  // Asks the update server for a newer version and for missing data files;
+  // a failure goes to the status bar and the log.
+  void CheckForUpdates2();
+  // Mirrors the missing data; for a newer version, fetches and starts its
+  // installer and ends the program.
+  void TestUpdate();
+  void miUpdatesClick();
+  void bUpdateClick();
+  void miSiteNewsClick();
+  // Shows the site news modally when the page loads.
+  void ShowAdvertisement();
+  // Each activation until the news was shown once in the run shows it when
+  // "Show news" is ticked.
+  void FormActivate();
+  // What the update commands write into the window.
+  void ClearChanges() override;
+  void AddChange(const QString& S) override;
+  void ShowUpdatesPanel(bool Visible) override;
+  void SetNewVersionText(const QString& S) override;
+  void ShowAboutPage() override;
+  // Ends the program as File > Exit does, once the running handler returned.
+  void Terminate() override;
+
   // --- model access ---
   const TSNP& SNP() const { return *FSNP; }
   TGoals& Goals() const { return *FGoals; }
@@ -221,6 +246,14 @@ class TfmMain : public QMainWindow {
   QMenu* PMStats = nullptr;
   QMenu* PMGrid = nullptr;
   ChartResizeGuard* FResizeGuard = nullptr;
+
+  // --- updates and site news ---
+  void ConnectUpdates();
+  // The check at start-up: anything it finds or fails goes to the status
+  // bar or the log only.
+  void CheckForUpdatesAtStartup();
+  std::unique_ptr<TVersion> FVersion;
+  bool FAdShowed = false;  // the site news was shown (or tried) in this run
 };
 
 template <typename Sender, typename Signal>

@@ -137,14 +137,15 @@ void TfmMain::ConnectHandlers() {
   ConnectMatrix();
   ConnectRangePanels();
   ConnectChartTools();
+  ConnectUpdates();
 }
 
 void TfmMain::DisableCommandsOfOtherTabs() {
-  // Commands served elsewhere (export, dialogs, statistics, updates, the
+  // Commands served elsewhere (export, dialogs, statistics, the
   // frame's menus) stay switched off until they are built.
   for (QAction* action : {ui->miOpenExamples, ui->miFake, ui->MenuItem3, ui->MenuItem5, ui->MenuItem4, ui->miGraph,
-                          ui->miSmith, ui->miMatrix, ui->miStatistic, ui->miSettings, ui->miUpdates,
-                          ui->miHelpOpenExamples, ui->miSiteNews, ui->miFeedback, ui->miSite, ui->miAbout})
+                          ui->miSmith, ui->miMatrix, ui->miStatistic, ui->miSettings,
+                          ui->miHelpOpenExamples, ui->miFeedback, ui->miSite, ui->miAbout})
     action->setEnabled(false);
   ui->miSave->setEnabled(false);
   for (const char* name : {"miSaveChartItem", "miCopyToClipboard", "miTraces", "miGoals"})
@@ -154,7 +155,7 @@ void TfmMain::DisableCommandsOfOtherTabs() {
   for (QAction* action : PMStats->actions()) action->setEnabled(false);
   for (QWidget* widget : std::initializer_list<QWidget*>{
            ui->bbGraphTools, ui->bbSmithTools, ui->bSelectGraph, ui->bStatsFunctions, ui->bYield,
-           ui->sbStatsFetchAll, ui->edStatFrom, ui->edStatTo, ui->bStatsApplyRange, ui->bUpdate})
+           ui->sbStatsFetchAll, ui->edStatFrom, ui->edStatTo, ui->bStatsApplyRange})
     widget->setEnabled(false);
 }
 

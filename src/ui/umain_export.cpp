@@ -1,6 +1,7 @@
 // Chart export: the graph and the Smith chart as PNG, JPEG or BMP images,
 // the charts on the clipboard, and the Smith traces as CSV files.
 #include <QAction>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <filesystem>
-#include <functional>
 #include <stdexcept>
 
 #include "charts/smithcsv.h"
@@ -61,32 +61,26 @@ QImage ChartImage(ChartView* Chart) {
   return image;
 }
 
+[[noreturn]] void NotSaved(const QString& What, const QString& FileName, QString Why) {
+  // A short write (a full disk, a size limit) leaves the system no reason to give.
+  if (Why.isEmpty() || Why == QLatin1String("Unknown error"))
+    Why = QStringLiteral("the file could not be written whole (is the disk full?)");
+  throw std::runtime_error((What + QStringLiteral(" not saved: ") + FileName + QStringLiteral(": ") + Why).toStdString());
+}
+
 // Written to a temporary file in the same folder and renamed into place,
 // so a failed write leaves any earlier file as it was.
-void WriteAtomically(const QString& FileName, const QString& What,
-                     const std::function<bool(QIODevice&, QString&)>& Write) {
+void WriteAtomically(const QString& FileName, const QString& What, QByteArrayView Bytes) {
   QSaveFile file(FileName);
-  QString why;
-  bool written = false;
-  if (!file.open(QIODevice::WriteOnly)) {
-    why = file.errorString();
-  } else if (!Write(file, why)) {
+  if (!file.open(QIODevice::WriteOnly)) NotSaved(What, FileName, file.errorString());
+  // Flushed here, where a failure shows: a buffer that fails only while the
+  // file is committed would still be renamed into place.
+  if (file.write(Bytes.data(), Bytes.size()) != Bytes.size() || !file.flush()) {
+    const QString why = file.errorString();
     file.cancelWriting();
-  } else if (!file.flush()) {
-    // Flushed here, where a failure shows: a buffer that fails only while
-    // the file is committed would still be renamed into place.
-    why = file.errorString();
-    file.cancelWriting();
-  } else if (!file.commit()) {
-    why = file.errorString();
-  } else {
-    written = true;
+    NotSaved(What, FileName, why);
   }
-  if (written) return;
-  // A short write (a full disk, a size limit) leaves the system no reason to give.
-  if (why.isEmpty() || why == QLatin1String("Unknown error"))
-    why = QStringLiteral("the file could not be written whole (is the disk full?)");
-  throw std::runtime_error((What + QStringLiteral(" not saved: ") + FileName + QStringLiteral(": ") + why).toStdString());
+  if (!file.commit()) NotSaved(What, FileName, file.errorString());
 }
 
 }  // namespace
@@ -150,13 +144,14 @@ void TfmMain::SaveImageAs(ChartView* Chart, const QString& Fmt) {
         Dialogs::Icon::Question, {Dialogs::Answer::Yes, Dialogs::Answer::No});
     if (answer != Dialogs::Answer::Yes) return;
   }
-  const QImage image = ChartImage(Chart);
-  WriteAtomically(target, QStringLiteral("Image"), [&](QIODevice& file, QString& why) {
-    QImageWriter writer(&file, format.Writer);
-    if (writer.write(image)) return true;
-    why = writer.errorString();
-    return false;
-  });
+  // Encoded in memory first: the file is then written in one piece, and an
+  // encoder never meets a failing disk halfway.
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format.Writer);
+  if (!writer.write(ChartImage(Chart))) NotSaved(QStringLiteral("Image"), target, writer.errorString());
+  WriteAtomically(target, QStringLiteral("Image"), encoded);
   OpenWithDesktop(target);
 }
 
@@ -182,12 +177,7 @@ void TfmMain::SaveSmithAsCSV(int Mode) {
   const SmithCsvLayout layout = Mode == 0 ? SmithCsvLayout::RealImaginary : SmithCsvLayout::MagnitudeAngle;
   for (std::size_t k = 0; k < names.size(); ++k) {
     const std::string text = SmithCsvText(chart.Series(SmithGridSeriesCount + k), layout);
-    WriteAtomically(dir.filePath(QFile::decodeName(names[k].c_str())), QStringLiteral("CSV"),
-                    [&](QIODevice& file, QString& why) {
-                      if (file.write(text.data(), qint64(text.size())) == qint64(text.size())) return true;
-                      why = file.errorString();
-                      return false;
-                    });
+    WriteAtomically(dir.filePath(QFile::decodeName(names[k].c_str())), QStringLiteral("CSV"), text);
   }
   OpenWithDesktop(folder);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/types.h"
+#include "plot/chartnotice.h"
 #include "settings/uupdatecommands.h"
 #include "ui/guard.h"
 #include "ui/umatrixvalues.h"
@@ -17,6 +18,7 @@ class QTimer;
 class ChartResizeGuard;
 class QLineEdit;
 class QMenu;
+class QTreeWidgetItem;
 class TChart;
 class TChartHelper;
 class TGoals;
@@ -128,6 +130,60 @@ class TfmMain : public QMainWindow, public TUpdateWindow {
   void miSmithViewAllClick();
   void cbSmithUnitsChange();
 
+  // --- menus, Settings page, export, trace colours, shift and smoothing
+  //     (umain_menus.cpp, umain_export.cpp, umain_tracetools.cpp) ---
+  // The Windows menu's marks follow the active tab.
+  void PCChange();
+  void miGraphClick();
+  void miSmithClick();
+  void miMatrixClick();
+  void miStatisticClick();
+  void miSettingsClick();
+  // Rebuilds the View menu from the active tab's pop-up.
+  void miViewClick();
+  // "Save as" only on the Graph and Smith tabs; its CSV entries only on Smith.
+  void miFileClick();
+  void miSaveClick();
+  // The tab's pop-up, directly below its tools button.
+  void bbGraphToolsClick();
+  void bbSmithToolsClick();
+  void miOpenExamplesClick();
+  void miFeedbackClick();
+  void miSiteClick();
+  void stSiteLinkClick();
+  void miAboutClick();
+  void tvSettingsChange(QTreeWidgetItem* Node);
+  // Saves the chart as an image of the format Fmt names ("png", "jpg",
+  // anything else BMP) under a name chosen in the save dialog.
+  void SaveImageAs(ChartView* Chart, const QString& Fmt);
+  void miAsPNGClick();
+  void miAsJPGClick();
+  void miAsBMPClick();
+  void miCopyToClipboardClick();
+  void miSmithToClipboardClick();
+  void miStatsToClipboardClick();
+  // Writes every Smith trace to a CSV file of its own in a chosen folder.
+  void miSaveSmithAsCSVRIClick();
+  void mSaveSmithAsCSVMAClick();
+  void miGraphTracesClick();
+  void MenuItem3Click();
+  void MenuItem5Click();
+  void MenuItem4Click();
+  // A trace the colour dialog deleted: off the read-out tools, ranges anew.
+  void OnTraceDeleted(SeriesId Series);
+
+ private:
+  void ConnectMenus();
+  void ConnectExport();
+  void ConnectTraceTools();
+  void SaveSmithAsCSV(int Mode);
+  // The chart of the image commands: the graph or the Smith chart, by tab.
+  ChartView* ImageChart() const;
+  // Opens a saved file or folder with the desktop's handler, without
+  // waiting; a missing handler only goes to the log.
+  void OpenWithDesktop(const QString& Path);
+
+ public:
   // --- range panels (umain_ranges.cpp) ---
   // Entering or double-clicking a range edit: opens the slider pop-up.
   void RangeEditEnter(QLineEdit* Edit);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,7 +14,10 @@
 #include <QString>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -144,6 +148,39 @@ class WindowTest : public ::testing::Test {
   static QString CurrentTab(const TfmMain& window) {
     return Child<QTabWidget>(window, "PC")->currentWidget()->objectName();
   }
+
+  // --- menus with submenus, menus left open, modal dialogs ---
+  // Clicks the title of a menu of the menu bar and leaves the menu open.
+  static QMenu* OpenMenu(const TfmMain& window, const char* menu);
+  // Closes an open menu as Escape does.
+  static void CloseMenu(QMenu* menu);
+  // The captions of a menu's visible items in order, a separator as "-".
+  static QStringList MenuTexts(const QMenu* menu);
+  // In an open menu, clicks down a path of item names (an item's own name,
+  // or for a submenu its menu's name); each submenu on the way is opened by
+  // a click on its item. False when an item is missing, hidden or disabled.
+  static bool ClickMenuPath(QMenu* menu, std::initializer_list<const char*> path);
+  // Opens a menu of the menu bar by clicking its title, then clicks down
+  // the path ("miFile", {"miSave", "miAsPNG"}).
+  static void ChooseMenuPath(const TfmMain& window, const char* menu, std::initializer_list<const char*> path);
+  // Right-clicks `owner` and clicks down the path in its pop-up.
+  static bool ChoosePopupPath(QWidget* owner, QMenu* popup, std::initializer_list<const char*> path, QPoint at = {});
+
+  // Acts on the next modal dialog while its own event loop runs: made
+  // before the command that opens the dialog, it waits for the dialog to
+  // show, then calls `act` with it. A dialog that `act` leaves open is
+  // rejected, and the test fails, so a test never hangs in a modal loop.
+  class ModalHandler {
+   public:
+    explicit ModalHandler(std::function<void(QDialog*)> act);
+    ~ModalHandler();
+    bool Done() const { return done_; }
+
+   private:
+    std::unique_ptr<QTimer> timer_;
+    std::function<void(QDialog*)> act_;
+    bool done_ = false;
+  };
 
   TempFolder home_;
   ScopedEnv envHome_, envAppData_, envLocalAppData_, envConfig_, envData_, envCache_, envDocuments_;

@@ -219,11 +219,10 @@ double PlainNumberOr0(std::string_view text) {
   return ReadNumber(text, v) ? v : 0.0;
 }
 
-void PlainNumbersOr0(const std::string_view* texts, std::size_t count, double* values) {
-  for (std::size_t i = 0; i < count; ++i) {
-    double v = 0.0;
-    values[i] = ReadNumber(texts[i], v) ? v : 0.0;
-  }
+std::size_t ReadPlainNumbers(const std::string_view* texts, std::size_t count, double* values) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (!ReadNumber(texts[i], values[i])) return i;
+  return count;
 }
 
 std::size_t PlainNumberPrefix(std::string_view text) {

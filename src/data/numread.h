@@ -13,9 +13,10 @@ bool ReadPlainNumber(std::string_view text, double& value);
 // The plain reading, 0 for an unreadable text.
 double PlainNumberOr0(std::string_view text);
 
-// PlainNumberOr0 of texts[0..count) into values[0..count); one call for a
-// whole line of numbers.
-void PlainNumbersOr0(const std::string_view* texts, std::size_t count, double* values);
+// The plain reading of texts[0..count) into values[0..count), one call for a
+// whole line of numbers; stops at the first unreadable text and returns its
+// position (count when every text was read).
+std::size_t ReadPlainNumbers(const std::string_view* texts, std::size_t count, double* values);
 
 // Length of the longest prefix of `text` that the plain reading accepts
 // (0 when none); used where a number is followed by a unit.

@@ -6,8 +6,8 @@
 #include "data/filecheck.h"
 #include "data/numread.h"
 #include "data/textfile.h"
+#include "data/textlines.h"
 #include "data/uconst.h"
-#include "data/usnp.h"
 #include "data/uutils.h"
 
 void TGoal::SetFromFrequency(double AValue) {

@@ -24,8 +24,6 @@ class TGoal {
   double Goal() const { return FGoal; }
   double GoalStart() const { return FGoal; }
   double GoalStop() const { return FGoalStop; }
-  bool GetFromAbove() const { return FromAbove; }
-  bool GetFromBelow() const { return !FromAbove; }
   bool FromBelow() const { return !FromAbove; }
 
   // Each setter stores its value and redraws the polygon points it affects.

@@ -4,13 +4,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
 #include "data/numread.h"
+#include "data/paramconvert.h"
 #include "data/textfile.h"
 #include "data/uutils.h"
 
@@ -18,24 +17,7 @@
 
 void TOptions::Clear() { *this = TOptions(); }
 
-int TOptions::FrequencyUnitCode() const {
-  auto is = [&](const char* name) {
-    const std::size_t n = std::strlen(name);
-    if (FrequencyUnit.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-      char c = FrequencyUnit[i];
-      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-      if (c != name[i]) return false;
-    }
-    return true;
-  };
-  if (is("HZ")) return fuHz;
-  if (is("KHZ")) return fuKHz;
-  if (is("MHZ")) return fuMHz;
-  if (is("GHZ")) return fuGHz;
-  if (is("THZ")) return fuTHz;
-  return fuUndefined;
-}
+int TOptions::FrequencyUnitCode() const { return UnitFromString(FrequencyUnit); }
 
 std::string_view TNetworkParameter::Frequency() const {
   const auto& p = FData->FPoints[std::size_t(FIndex)];
@@ -89,50 +71,6 @@ void TNetworkData::Clear() {
   FFrequencyTexts.shrink_to_fit();
   FRowMajor = false;
   Size = 0;
-}
-
-void TLines::Clear() {
-  FText.clear();
-  FText.shrink_to_fit();
-  FLines.clear();
-  FLines.shrink_to_fit();
-}
-
-void TLines::Assign(std::string text) {
-  Clear();
-  if (auto z = text.find('\x1A'); z != std::string::npos) text.resize(z);
-  FText = std::move(text);
-  const char* base = FText.data();
-  // A UTF-8 byte-order mark belongs to no line.
-  const char* p = FText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? base + 3 : base;
-  const char* end = base + FText.size();
-  auto emit = [&](const char* from, const char* to) {
-    FLines.emplace_back(std::size_t(from - base), std::size_t(to - from));
-  };
-  // Room for the lines, judged from how many the start of the text holds.
-  if (!FText.empty()) {
-    const std::size_t sample = std::min<std::size_t>(FText.size(), 1 << 16);
-    const std::size_t perSample = std::size_t(std::count(base, base + sample, '\n')) + 1;
-    const std::size_t expected = perSample * FText.size() / sample;
-    FLines.reserve(expected + expected / 16 + 16);
-  }
-  while (p < end) {
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
-    const char* segmentEnd = nl ? nl : end;
-    bool endedByCrLf = false;
-    // A CR ends a line of its own; CR LF ends one line.
-    while (const char* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(segmentEnd - p)))) {
-      emit(p, cr);
-      p = cr + 1;
-      if (p == segmentEnd) {
-        endedByCrLf = nl != nullptr;
-        break;
-      }
-    }
-    if (!endedByCrLf && (nl || p < segmentEnd)) emit(p, segmentEnd);
-    p = nl ? nl + 1 : end;
-  }
-  if (FLines.capacity() - FLines.size() > FLines.size() / 8) FLines.shrink_to_fit();
 }
 
 // ---- the reader ----------------------------------------------------------
@@ -241,32 +179,40 @@ std::string CollapseKeyword(std::string_view s) {
 
 class TouchstoneParser {
  public:
-  explicit TouchstoneParser(TSNP& snp) : FSNP(snp), FData(snp.NetworkData) {}
+  TouchstoneParser(TSNP& snp, std::string& error) : FSNP(snp), FData(snp.NetworkData), FError(error) {}
 
-  bool Run(std::string& error);
+  bool Run();
 
  private:
   enum class MatrixFormat { Full, Upper, Lower };
+  // The point that data lines of an even word count go on filling.
+  enum class OpenPoint { None, Kept, Dropped };
 
-  bool Line(std::string_view line, std::string& error);
+  bool Line(std::string_view line);
   void OptionLine(const std::vector<std::string_view>& words);
-  void KeywordLine(std::string_view line);
-  bool NetworkLine(const std::vector<std::string_view>& words, std::string& error);
-  bool StreamLine(const std::vector<std::string_view>& words, std::string& error);
+  bool KeywordLine(std::string_view line);
+  bool NetworkLine(const std::vector<std::string_view>& words);
+  bool StreamLine(const std::vector<std::string_view>& words);
+  bool NoiseBlockLine(const std::vector<std::string_view>& words);
   void NoiseLine(const std::vector<std::string_view>& words);
-  void TakeReferences(const std::vector<std::string_view>& words);
+  bool TakeReferences(const std::vector<std::string_view>& words);
   void StartPoint(std::string_view frequency, double value);
-  void AddValues(double first, double second);
-  // Appends `pairs` pairs read from words[0 .. 2*pairs) to the last point.
-  void AddPairs(const std::string_view* words, std::size_t pairs);
-  bool Finish(std::string& error);
+  // Appends `pairs` pairs read from words[0 .. 2*pairs) to the open point.
+  bool AddPairs(const std::string_view* words, std::size_t pairs);
+  // Checks the pair count of the point that ends here.
+  bool ClosePoint();
+  void CountDropped();
+  bool Finish();
+  bool Convert(TParameterKind kind);
   std::size_t PairsPerPoint() const;
   void ReserveFromFirstPoint();
+  std::string PointName() const;
+  bool Fail(int line, const std::string& message);
 
   TSNP& FSNP;
   TNetworkData& FData;
+  std::string& FError;
   WordSplitter FSplitter;
-  std::string FFailure;
   int FLineNumber = 0;
   // Where the text ends, the current line and the first point begin: the
   // first point's size predicts how much room the rest will take.
@@ -274,41 +220,83 @@ class TouchstoneParser {
   const char* FLineStart = nullptr;
   const char* FFirstPointLine = nullptr;
   bool FReserved = false;
+  std::vector<int> FPointLines;  // the line each point starts on
 
   double FLastFreq = -1.0;
   bool FNoiseBlock = false;
+  int FNoiseLine = 0;
   bool FEnded = false;
   bool FInformation = false;  // inside [Begin Information] .. [End Information]
 
+  // Points laid out in lines (version 1): each is checked when it ends.
+  OpenPoint FOpen = OpenPoint::None;
+  std::size_t FOpenPairs = 0;
+  int FOpenStartLine = 0;
+  int FOpenLastLine = 0;
+  std::size_t FExpectedPairs = 0;  // known once the first point has ended
+
   // Version 2 keywords.
+  bool FVersion2 = false;
   int FPorts = 0;            // [Number of Ports]
   bool FOrder12_21 = false;  // [Two-Port Data Order] 12_21
   MatrixFormat FMatrix = MatrixFormat::Full;
-  int FPendingReferences = 0;  // reference values still expected on later lines
-  bool FReferenceLineOpen = false;
+  std::vector<double> FReferences;
+  int FReferenceLine = 0;
+  bool FReferencesOpen = false;  // the next line may go on with them
+  long long FDeclaredPoints = -1;  // [Number of Frequencies]
+  int FDeclaredLine = 0;
   // With the port count known, values run freely across lines.
   bool FStream = false;
   std::size_t FStreamValuesLeft = 0;
+  int FLastValueLine = 0;
   // The first number of a pair split across lines, read at once: the word
   // itself may not outlive its line (an unquoted copy does not).
   double FPendingFirst = 0.0;
-  std::vector<double> FValues;  // one line's numbers
   bool FHavePendingFirst = false;
+  std::vector<double> FValues;  // one line's numbers
 };
 
-bool TouchstoneParser::Run(std::string& error) {
+namespace {
+
+std::string Quoted(std::string_view word) {
+  constexpr std::size_t kShown = 40;
+  return "\"" + std::string(word.substr(0, kShown)) + (word.size() > kShown ? "...\"" : "\"");
+}
+
+// A word that starts the way a number does: an optional sign, an optional
+// ".", then a digit. Such a word that does not read is a broken number, not
+// a line of text.
+bool LooksNumeric(std::string_view w) {
+  std::size_t i = 0;
+  if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+  if (i < w.size() && w[i] == '.') ++i;
+  return i < w.size() && w[i] >= '0' && w[i] <= '9';
+}
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+bool TouchstoneParser::Fail(int line, const std::string& message) {
+  FError = line > 0 ? "Line " + std::to_string(line) + ": " + message : message;
+  return false;
+}
+
+bool TouchstoneParser::Run() {
   const TLines& lines = FSNP.Lines;
   if (lines.Count() > 0) FTextEnd = lines[lines.Count() - 1].data() + lines[lines.Count() - 1].size();
   for (int i = 0; i < lines.Count() && !FEnded; ++i) {
     FLineNumber = i + 1;
     std::string_view line = lines[i];
     FLineStart = line.data();
-    if (!Line(line, error)) return false;
+    if (!Line(line)) return false;
   }
-  return Finish(error);
+  return Finish();
 }
 
-bool TouchstoneParser::Line(std::string_view line, std::string& error) {
+bool TouchstoneParser::Line(std::string_view line) {
   const auto& words = FSplitter.Split(line);
   // Empty words (from "") carry nothing.
   std::vector<std::string_view> kept;
@@ -321,20 +309,22 @@ bool TouchstoneParser::Line(std::string_view line, std::string& error) {
   if (w->empty()) return true;
   const char first = (*w)[0][0];
   if (first == '#') {
+    FReferencesOpen = false;
     OptionLine(*w);
     return true;
   }
-  if (first == '[') {
-    KeywordLine(line);
-    return true;
-  }
+  if (first == '[') return KeywordLine(line);
   if (FInformation) return true;
-  if (FReferenceLineOpen || FPendingReferences > 0) {
-    TakeReferences(*w);
-    return true;
+  if (FReferencesOpen) {
+    // A line continues the references only while they are short and it
+    // holds no more values than are missing; anything else is data.
+    FReferencesOpen = false;
+    const std::size_t missing = FPorts > 0 ? std::size_t(FPorts) - std::min(FReferences.size(), std::size_t(FPorts)) : 0;
+    if (w->size() <= missing) return TakeReferences(*w);
   }
-  if (FStream && !FNoiseBlock) return StreamLine(*w, error);
-  return NetworkLine(*w, error);
+  if (FNoiseBlock) return NoiseBlockLine(*w);
+  if (FStream) return StreamLine(*w);
+  return NetworkLine(*w);
 }
 
 void TouchstoneParser::OptionLine(const std::vector<std::string_view>& words) {
@@ -343,61 +333,88 @@ void TouchstoneParser::OptionLine(const std::vector<std::string_view>& words) {
   TOptions& o = FSNP.Options;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::string up = UpperCaseAscii(fields[i]);
-    if (up == "HZ" || up == "KHZ" || up == "MHZ" || up == "GHZ") o.FrequencyUnit = up;
+    // Terahertz is no option-line unit.
+    if (const int unit = UnitFromString(up); unit >= fuHz && unit <= fuGHz) o.FrequencyUnit = up;
     else if (up == "S" || up == "Y" || up == "Z" || up == "G" || up == "H") o.Parameter = up;
     else if (up == "DB" || up == "MA" || up == "RI") o.Format = up;
     else if (up == "R" && i + 1 < fields.size()) o.Resistance = std::string(fields[++i]);
   }
 }
 
-void TouchstoneParser::KeywordLine(std::string_view line) {
+bool TouchstoneParser::KeywordLine(std::string_view line) {
+  FReferencesOpen = false;
   if (auto bang = line.find('!'); bang != std::string_view::npos) line = line.substr(0, bang);
   const auto open = line.find('[');
   const auto close = line.find(']', open);
-  if (close == std::string_view::npos) return;
+  if (close == std::string_view::npos) return true;
   const std::string keyword = CollapseKeyword(line.substr(open + 1, close - open - 1));
   const std::string_view rest = line.substr(close + 1);
   const auto& words = FSplitter.Split(rest);
   const std::string value = words.empty() ? std::string() : UpperCaseAscii(words[0]);
+  auto wholeNumber = [&](double low, double high, double& n) {
+    return !words.empty() && ReadPlainNumber(words[0], n) && n >= low && n <= high && n == std::floor(n);
+  };
 
-  if (keyword == "NUMBER OF PORTS") {
-    double n = 0;
-    if (!words.empty() && ReadPlainNumber(words[0], n) && n >= 1 && n <= 100000 && n == std::floor(n)) {
+  // The layout of the points may not change under points already read.
+  const bool dataBegan = FData.GetCount() > 0;
+  auto late = [&](const char* name) { return Fail(FLineNumber, std::string(name) + " changes after the data began"); };
+
+  double n = 0;
+  if (keyword == "VERSION") {
+    FVersion2 = !words.empty() && ReadPlainNumber(words[0], n) && n >= 2;
+  } else if (keyword == "NUMBER OF PORTS") {
+    if (wholeNumber(1, 100000, n)) {
+      if (dataBegan && int(n) != FPorts) return late("[Number of Ports]");
       FPorts = int(n);
-      if (FData.GetCount() == 0) FStream = true;
+      if (!dataBegan) FStream = true;
+    }
+  } else if (keyword == "NUMBER OF FREQUENCIES") {
+    if (wholeNumber(0, 1e15, n)) {
+      FDeclaredPoints = static_cast<long long>(n);
+      FDeclaredLine = FLineNumber;
     }
   } else if (keyword == "TWO-PORT DATA ORDER") {
+    if (dataBegan && (value == "12_21") != FOrder12_21) return late("[Two-Port Data Order]");
     FOrder12_21 = value == "12_21";
   } else if (keyword == "MATRIX FORMAT") {
-    FMatrix = value == "UPPER" ? MatrixFormat::Upper
-            : value == "LOWER" ? MatrixFormat::Lower
-                               : MatrixFormat::Full;
-  } else if (keyword == "REFERENCE") {
-    FSNP.Options.References.clear();
-    FPendingReferences = FPorts;
-    FReferenceLineOpen = FPorts == 0;
-    TakeReferences(words);
-    FReferenceLineOpen = FPorts == 0 && FSNP.Options.References.empty();
+    const MatrixFormat format = value == "UPPER" ? MatrixFormat::Upper
+                              : value == "LOWER" ? MatrixFormat::Lower
+                                                 : MatrixFormat::Full;
+    if (dataBegan && format != FMatrix) return late("[Matrix Format]");
+    FMatrix = format;
+  } else if (keyword == "REFERENCE" && FVersion2) {
+    // A version 1 file knows no such keyword and ignores it like any other.
+    FReferences.clear();
+    FReferenceLine = FLineNumber;
+    if (!TakeReferences(words)) return false;
+  } else if (keyword == "MIXED-MODE ORDER" && FVersion2) {
+    std::string order;
+    for (auto word : words) order += (order.empty() ? "" : " ") + std::string(word);
+    FSNP.MixedModeOrder = order;
   } else if (keyword == "BEGIN INFORMATION") {
     FInformation = true;
   } else if (keyword == "END INFORMATION") {
     FInformation = false;
   } else if (keyword == "NOISE DATA") {
+    if (!FStream && !ClosePoint()) return false;
     FNoiseBlock = true;
+    FNoiseLine = FLineNumber;
   } else if (keyword == "END") {
     FEnded = true;
   }
+  return true;
 }
 
-void TouchstoneParser::TakeReferences(const std::vector<std::string_view>& words) {
-  auto& refs = FSNP.Options.References;
+bool TouchstoneParser::TakeReferences(const std::vector<std::string_view>& words) {
   for (auto word : words) {
-    if (FPorts > 0 && FPendingReferences <= 0) break;
-    refs.emplace_back(word);
-    --FPendingReferences;
+    double r = 0;
+    if (!ReadPlainNumber(word, r) || !std::isfinite(r) || r <= 0)
+      return Fail(FLineNumber, "the reference " + Quoted(word) + " is no positive number");
+    if (FReferences.empty()) FSNP.Options.Resistance = std::string(word);
+    FReferences.push_back(r);
   }
-  FReferenceLineOpen = false;
-  if (!refs.empty()) FSNP.Options.Resistance = refs.front();
+  FReferencesOpen = FPorts > 0 && FReferences.size() < std::size_t(FPorts);
+  return true;
 }
 
 void TouchstoneParser::ReserveFromFirstPoint() {
@@ -412,6 +429,7 @@ void TouchstoneParser::ReserveFromFirstPoint() {
     FData.FPoints.reserve(points);
     FData.FPairs.reserve(points * pairCount);
     FData.FFrequencyTexts.reserve(points * (frequencyLength + 2));
+    FPointLines.reserve(points);
   } catch (const std::exception&) {
     // Only a guess: the vectors grow as they need to.
   }
@@ -428,49 +446,102 @@ void TouchstoneParser::StartPoint(std::string_view frequency, double value) {
   p.FrequencyNumber = value;
   FData.FFrequencyTexts.append(frequency);
   FData.FPoints.push_back(p);
+  FPointLines.push_back(FLineNumber);
   FLastFreq = value;
 }
 
-void TouchstoneParser::AddPairs(const std::string_view* words, std::size_t pairs) {
+std::string TouchstoneParser::PointName() const {
+  if (FOpen == OpenPoint::Dropped) return "the point dropped at line " + std::to_string(FOpenStartLine);
+  return "frequency point " + std::to_string(FData.FPoints.size()) + " (" +
+         std::string(TNetworkParameter(FData, FData.GetCount() - 1).Frequency()) + ")";
+}
+
+bool TouchstoneParser::AddPairs(const std::string_view* words, std::size_t pairs) {
+  if (FExpectedPairs > 0 && FOpenPairs + pairs > FExpectedPairs)
+    return Fail(FLineNumber, "these values would give " + PointName() + " " + std::to_string(FOpenPairs + pairs) +
+                                 " value pairs instead of " + std::to_string(FExpectedPairs));
+  FOpenPairs += pairs;
+  FOpenLastLine = FLineNumber;
+  if (FOpen == OpenPoint::Dropped) return true;
   FValues.resize(2 * pairs);
-  PlainNumbersOr0(words, 2 * pairs, FValues.data());
+  const std::size_t read = ReadPlainNumbers(words, 2 * pairs, FValues.data());
+  if (read < 2 * pairs) return Fail(FLineNumber, Quoted(words[read]) + " is not a number");
   for (std::size_t k = 0; k < pairs; ++k) FData.FPairs.push_back(TDataPair{FValues[2 * k], FValues[2 * k + 1]});
   FData.FPoints.back().PairCount += std::uint32_t(pairs);
+  return true;
 }
 
-void TouchstoneParser::AddValues(double first, double second) {
-  FData.FPairs.push_back(TDataPair{first, second});
-  ++FData.FPoints.back().PairCount;
-}
-
-bool TouchstoneParser::NetworkLine(const std::vector<std::string_view>& w, std::string& error) {
-  const std::size_t n = w.size();
-  if (FNoiseBlock) {
-    NoiseLine(w);
-    return true;
+bool TouchstoneParser::ClosePoint() {
+  const OpenPoint open = FOpen;
+  if (open == OpenPoint::None) return true;
+  if (open == OpenPoint::Kept && FExpectedPairs == 0) {
+    // The first point sets the port count.
+    const auto ports = std::size_t(std::lround(std::sqrt(double(FOpenPairs))));
+    if (FOpenPairs == 0 || ports * ports != FOpenPairs)
+      return Fail(FOpenLastLine, "the first frequency point holds " +
+                                     Plural(FOpenPairs, "value pair", "value pairs") +
+                                     ", which form no square matrix");
+    FExpectedPairs = FOpenPairs;
+  } else if (FExpectedPairs > 0 && FOpenPairs != FExpectedPairs) {
+    return Fail(FOpenLastLine, PointName() + " holds " + Plural(FOpenPairs, "value pair", "value pairs") +
+                                   " instead of " + std::to_string(FExpectedPairs));
   }
+  FOpen = OpenPoint::None;
+  return true;
+}
+
+void TouchstoneParser::CountDropped() {
+  if (FSNP.DroppedLines++ == 0) FSNP.FirstDroppedLine = FLineNumber;
+}
+
+bool TouchstoneParser::NetworkLine(const std::vector<std::string_view>& w) {
+  const std::size_t n = w.size();
   if (n % 2 == 0) {
-    if (FData.FPoints.empty()) {
-      error = "Line " + std::to_string(FLineNumber) + ": data before the first frequency point";
-      return false;
-    }
-    AddPairs(w.data(), n / 2);
-    return true;
+    // A continuation of the open point.
+    if (FOpen == OpenPoint::None) return Fail(FLineNumber, "data before the first frequency point");
+    if (FOpen == OpenPoint::Dropped) CountDropped();
+    return AddPairs(w.data(), n / 2);
   }
   double f = 0;
-  // An infinite or undefined frequency is no frequency point.
-  const bool readable = ReadPlainNumber(w[0], f) && std::isfinite(f);
-  if (readable && f > FLastFreq) {
+  if (!ReadPlainNumber(w[0], f)) {
+    if (LooksNumeric(w[0])) return Fail(FLineNumber, Quoted(w[0]) + " is not a number");
+    return true;  // a line of text, such as a header without "!"
+  }
+  if (!std::isfinite(f)) return Fail(FLineNumber, "the frequency " + Quoted(w[0]) + " is not finite");
+  if (!ClosePoint()) return false;
+  if (f > FLastFreq) {
     StartPoint(w[0], f);
-    AddPairs(w.data() + 1, (n - 1) / 2);
-    return true;
+    FOpen = OpenPoint::Kept;
+    FOpenPairs = 0;
+    FOpenStartLine = FLineNumber;
+    return AddPairs(w.data() + 1, (n - 1) / 2);
   }
   // The noise block begins at the first 5-word line that does not go on
-  // rising in frequency; from then on only noise lines follow.
-  if (readable && n == 5 && !FData.FPoints.empty() && f <= FLastFreq) {
+  // rising in frequency.
+  if (n == 5 && !FData.FPoints.empty()) {
     FNoiseBlock = true;
+    FNoiseLine = FLineNumber;
     NoiseLine(w);
+    return true;
   }
+  // A point whose frequency does not rise is dropped, with the lines that
+  // continue it, and counted so the window can say so.
+  CountDropped();
+  FOpen = OpenPoint::Dropped;
+  FOpenPairs = 0;
+  FOpenStartLine = FLineNumber;
+  return AddPairs(w.data() + 1, (n - 1) / 2);
+}
+
+bool TouchstoneParser::NoiseBlockLine(const std::vector<std::string_view>& w) {
+  if (w.size() == 5) {
+    NoiseLine(w);
+    return true;
+  }
+  // Network data never follow noise data: taking them as noise, or dropping
+  // them, would lose points without a word.
+  if (LooksNumeric(w[0]))
+    return Fail(FLineNumber, "network data after the noise block that began at line " + std::to_string(FNoiseLine));
   return true;
 }
 
@@ -479,25 +550,25 @@ std::size_t TouchstoneParser::PairsPerPoint() const {
   return FMatrix == MatrixFormat::Full ? n * n : n * (n + 1) / 2;
 }
 
-bool TouchstoneParser::StreamLine(const std::vector<std::string_view>& w, std::string& error) {
+bool TouchstoneParser::StreamLine(const std::vector<std::string_view>& w) {
   for (auto word : w) {
+    double v = 0;
+    if (!ReadPlainNumber(word, v)) return Fail(FLineNumber, Quoted(word) + " is not a number");
+    FLastValueLine = FLineNumber;
     if (FStreamValuesLeft == 0) {
-      double f = 0;
-      // Frequencies must rise, as in version 1 files; NaN never does.
-      if (!ReadPlainNumber(word, f) || !(f > FLastFreq)) {
-        error = "Line " + std::to_string(FLineNumber) + ": \"" + std::string(word.substr(0, 40)) +
-                "\" is no frequency above the last one";
-        return false;
-      }
-      StartPoint(word, f);
+      if (!std::isfinite(v)) return Fail(FLineNumber, "the frequency " + Quoted(word) + " is not finite");
+      // Frequencies must rise, as in version 1 files.
+      if (!(v > FLastFreq)) return Fail(FLineNumber, "the frequency " + Quoted(word) + " does not rise above the one before");
+      StartPoint(word, v);
       FStreamValuesLeft = 2 * PairsPerPoint();
       continue;
     }
     if (FHavePendingFirst) {
-      AddValues(FPendingFirst, PlainNumberOr0(word));
+      FData.FPairs.push_back(TDataPair{FPendingFirst, v});
+      ++FData.FPoints.back().PairCount;
       FHavePendingFirst = false;
     } else {
-      FPendingFirst = PlainNumberOr0(word);
+      FPendingFirst = v;
       FHavePendingFirst = true;
     }
     --FStreamValuesLeft;
@@ -506,39 +577,31 @@ bool TouchstoneParser::StreamLine(const std::vector<std::string_view>& w, std::s
 }
 
 void TouchstoneParser::NoiseLine(const std::vector<std::string_view>& w) {
-  if (w.size() != 5) return;
   TNoiseItem item;
   item.Frequency = std::string(w[0]);
   for (std::size_t i = 1; i < w.size(); ++i) item.FItems.emplace_back(w[i]);
   FSNP.NoiseData.FNoiseItems.push_back(std::move(item));
 }
 
-bool TouchstoneParser::Finish(std::string& error) {
+bool TouchstoneParser::Finish() {
+  if (FStream) {
+    if (FStreamValuesLeft > 0) return Fail(FLastValueLine, "the last frequency point is incomplete");
+  } else if (!ClosePoint()) {
+    return false;
+  }
   auto& points = FData.FPoints;
   FData.FRowMajor = true;
+  if (FDeclaredPoints >= 0 && std::size_t(FDeclaredPoints) != points.size())
+    return Fail(FDeclaredLine, "the file declares " + Plural(std::size_t(FDeclaredPoints), "frequency", "frequencies") +
+                                   ", holds " + std::to_string(points.size()));
   if (points.empty()) {
     FData.Size = 0;
     return true;
   }
-  if (FStream && FStreamValuesLeft > 0) {
-    error = "The last frequency point is incomplete";
-    return false;
-  }
-  std::size_t expected = points.front().PairCount;
-  int ports = FStream ? FPorts : int(std::lround(std::sqrt(double(expected))));
-  if (FStream) expected = PairsPerPoint();
-  if (expected == 0 || (!FStream && std::size_t(ports) * std::size_t(ports) != expected)) {
-    error = "The first frequency point holds " + std::to_string(points.front().PairCount) +
-            " value pairs, which form no square matrix";
-    return false;
-  }
-  for (std::size_t i = 0; i < points.size(); ++i)
-    if (points[i].PairCount != expected) {
-      error = "Frequency point " + std::to_string(i + 1) + " (" +
-              std::string(TNetworkParameter(FData, int(i)).Frequency()) + ") holds " +
-              std::to_string(points[i].PairCount) + " value pairs instead of " + std::to_string(expected);
-      return false;
-    }
+  const int ports = FStream ? FPorts : int(std::lround(std::sqrt(double(FExpectedPairs))));
+  if (FReferenceLine > 0 && FReferences.size() != std::size_t(ports))
+    return Fail(FReferenceLine, "[Reference] gives " + Plural(FReferences.size(), "reference", "references") +
+                                    " for " + Plural(std::size_t(ports), "port", "ports"));
 
   if (FStream && FMatrix != MatrixFormat::Full) {
     // Fill the other triangle of every matrix, stored row by row.
@@ -572,6 +635,57 @@ bool TouchstoneParser::Finish(std::string& error) {
   trim(FData.FPoints);
   trim(FData.FFrequencyTexts);
   FData.Size = ports;
+  const TParameterKind kind = ParameterKindFromText(FSNP.Options.Parameter);
+  return kind == TParameterKind::S || Convert(kind);
+}
+
+// Y-, Z-, H- and G-parameters become S-parameters once, here, so that every
+// view shows (and titles) true S-parameters. Version 1 files hold them
+// normalised to the reference resistance, version 2 files in ohms and
+// siemens, referred to each port's reference.
+bool TouchstoneParser::Convert(TParameterKind kind) {
+  const std::string name = FSNP.Options.Parameter;
+  const int n = FData.Size;
+  if ((kind == TParameterKind::H || kind == TParameterKind::G) && n != 2)
+    return Fail(0, name + "-parameters are defined for two ports only; the file has " +
+                       Plural(std::size_t(n), "port", "ports"));
+  std::vector<double> references;
+  if (FVersion2) {
+    references = FReferences;
+    if (references.empty()) {
+      double r = 0;
+      if (!ReadPlainNumber(FSNP.Options.Resistance, r) || !std::isfinite(r) || r <= 0)
+        return Fail(0, "the reference resistance " + Quoted(FSNP.Options.Resistance) + " is no positive number");
+      references.assign(std::size_t(n), r);
+    }
+  }
+  const TDataFormat format = FSNP.Options.DataFormat();
+  const auto size = std::size_t(n);
+  std::vector<TComplex> matrix(size * size), work;
+  for (int p = 0; p < FData.GetCount(); ++p) {
+    for (int r = 1; r <= n; ++r)
+      for (int c = 1; c <= n; ++c) {
+        const TDataPair& pair = FData.GetSParameter(p, r, c);
+        matrix[std::size_t(r - 1) * size + std::size_t(c - 1)] = {pair.AsReal(format), pair.AsImaginary(format)};
+      }
+    const TConversion result = ConvertToS(kind, matrix.data(), n, references.empty() ? nullptr : references.data(), work);
+    if (result != TConversion::Done) {
+      const std::string at = "the " + name + "-parameters of frequency point " + std::to_string(p + 1) + " (" +
+                             std::string(FData.GetParameter(p).Frequency()) + ")";
+      const int line = p < int(FPointLines.size()) ? FPointLines[std::size_t(p)] : 0;
+      if (result == TConversion::NotFinite) return Fail(line, at + " hold a value that is not finite");
+      return Fail(line, at + " have no S-parameter equivalent: " +
+                            (kind == TParameterKind::Y ? std::string("Y + 1/R") : name + " + R") + " is singular");
+    }
+    for (int r = 1; r <= n; ++r)
+      for (int c = 1; c <= n; ++c) {
+        const TComplex s = matrix[std::size_t(r - 1) * size + std::size_t(c - 1)];
+        FData.FPairs[FData.FPoints[std::size_t(p)].FirstPair + std::size_t(FData.PairIndex(r, c))] = {s.real(), s.imag()};
+      }
+  }
+  FSNP.Options.Format = "RI";
+  FSNP.Options.Parameter = "S";
+  FSNP.ConvertedFrom = name;
   return true;
 }
 
@@ -580,10 +694,10 @@ bool TouchstoneParser::Finish(std::string& error) {
 bool TSNP::Load(const std::string& AFileName) {
   Lines.Clear();
   FError.clear();
-  std::error_code ec;
-  if (!std::filesystem::exists(AFileName, ec)) return true;
   std::string text;
-  if (!ReadWholeFile(AFileName, text, FError)) return false;
+  bool missing = false;
+  // A missing file is no error: the model stays empty, and LastError says why.
+  if (!ReadWholeFile(AFileName, text, FError, &missing)) return missing;
   Lines.Assign(std::move(text));
   FileName = AFileName;
   return true;
@@ -591,11 +705,15 @@ bool TSNP::Load(const std::string& AFileName) {
 
 bool TSNP::Parse() {
   FError.clear();
-  TouchstoneParser parser(*this);
-  if (parser.Run(FError)) return true;
+  TouchstoneParser parser(*this, FError);
+  if (parser.Run()) return true;
   // Nothing half-read stays behind.
   NetworkData.Clear();
   NoiseData.Clear();
+  ConvertedFrom.clear();
+  MixedModeOrder.clear();
+  DroppedLines = 0;
+  FirstDroppedLine = 0;
   return false;
 }
 
@@ -605,6 +723,10 @@ void TSNP::Clear() {
   NetworkData.Clear();
   NoiseData.Clear();
   FileName = "noname";
+  ConvertedFrom.clear();
+  MixedModeOrder.clear();
+  DroppedLines = 0;
+  FirstDroppedLine = 0;
   FError.clear();
 }
 

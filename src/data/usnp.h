@@ -6,16 +6,15 @@
 #include <vector>
 
 #include "data/datapair.h"
+#include "data/textlines.h"
 
 // The option line's values, as texts.
 struct TOptions {
   std::string FrequencyUnit = "GHz";
   std::string Parameter = "S";
   std::string Format = "MA";
+  // As written; in a version 2 file with "[Reference]" the first port's.
   std::string Resistance = "50";
-  // Per-port reference resistances of a version 2 "[Reference]" keyword, as
-  // written; empty when the file has none (then every port uses Resistance).
-  std::vector<std::string> References;
 
   void Clear();
   // The unit code of FrequencyUnit compared upper-cased, fuUndefined if none.
@@ -94,24 +93,6 @@ struct TNoiseData {
   void Clear() { FNoiseItems.clear(); }
 };
 
-// The file's lines: the text as read, with the position of every line.
-class TLines {
- public:
-  int Count() const { return int(FLines.size()); }
-  std::string_view operator[](int Index) const {
-    const auto& l = FLines[std::size_t(Index)];
-    return std::string_view(FText).substr(l.first, l.second);
-  }
-  void Clear();
-  // Splits `text` at LF, CR LF and lone CR; a Ctrl-Z ends the text and a
-  // leading UTF-8 byte-order mark is skipped.
-  void Assign(std::string text);
-
- private:
-  std::string FText;
-  std::vector<std::pair<std::size_t, std::size_t>> FLines;
-};
-
 // One loaded Touchstone file.
 class TSNP {
  public:
@@ -121,12 +102,26 @@ class TSNP {
   TNetworkData NetworkData;
   TNoiseData NoiseData;
 
+  // What the reader did beyond reading, for the window to tell the user:
+  // the parameter type ("Z", ...) the file held before its values were
+  // turned into S-parameters, empty for S files; the "[Mixed-Mode Order]"
+  // of a version 2 file, as written; and the data lines dropped because
+  // their frequency did not rise, with the first one's line number.
+  std::string ConvertedFrom;
+  std::string MixedModeOrder;
+  int DroppedLines = 0;
+  int FirstDroppedLine = 0;
+
   // Reads the file's lines. A missing file leaves the model empty and is no
-  // error; a file that cannot be read returns false.
+  // error (LastError() still says so); a file that cannot be read, or is no
+  // regular file, returns false.
   bool Load(const std::string& AFileName);
   // Builds options, points and noise lines from Lines. Returns false, with
-  // LastError() telling why, when the data do not form a network of the
-  // port count that the first point (or the file's keywords) gives.
+  // LastError() naming the line and telling why, and nothing kept, when the
+  // data do not form a network of the port count that the first point (or
+  // the file's keywords) gives, a value does not read as a number, or the
+  // file contradicts its own keywords. Y, Z, H and G files come out as
+  // S-parameters (RI), referred to the reference resistance of each port.
   bool Parse();
   void Clear();
 

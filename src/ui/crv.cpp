@@ -4,9 +4,13 @@
 #include "ui/umain.h"
 
 int main(int argc, char* argv[]) {
+  // QApplication takes its own options out of argv.
   QApplication app(argc, argv);
   InstallPlatformFolders();
-  TfmMain window(QCoreApplication::arguments().mid(1));
+  // File names stay the bytes they are: a Latin-1 name is no UTF-8.
+  QList<QByteArray> arguments;
+  for (int i = 1; i < argc; ++i) arguments << QByteArray(argv[i]);
+  TfmMain window(arguments);
   window.show();
   return app.exec();
 }

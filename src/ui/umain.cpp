@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -17,24 +18,34 @@
 #include "charts/usmithgrid.h"
 #include "analysis/ustatistic.h"
 #include "charts/usmithhelper.h"
-#include "crv_version.h"
 #include "data/ugoals.h"
 #include "data/usnp.h"
+#include "settings/unetupdate.h"
 #include "settings/usettings.h"
 #include "ui/chartview.h"
 #include "ui/guard.h"
 #include "ui/utracker.h"
 #include "ui_TfmMain.h"
 
-TfmMain::TfmMain(const QStringList& Arguments, QWidget* parent)
+namespace {
+QList<QByteArray> EncodedNames(const QStringList& Names) {
+  QList<QByteArray> encoded;
+  for (const QString& name : Names) encoded << QFile::encodeName(name);
+  return encoded;
+}
+}  // namespace
+
+TfmMain::TfmMain(const QStringList& Arguments, QWidget* parent) : TfmMain(EncodedNames(Arguments), parent) {}
+
+TfmMain::TfmMain(const QList<QByteArray>& Arguments, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfmMain>()) {
   ui->setupUi(this);
   FormCreate();
   // The last start-up step: the first argument names a file to open; the
   // others are ignored. A failed opening leaves the window as it is.
   if (!Arguments.isEmpty()) {
-    const QString name = Arguments.first();
-    Guard([&] { OpenFile(name); });
+    const QByteArray name = Arguments.first();
+    Guard([&] { OpenEncodedFile(name); });
   }
 }
 
@@ -76,6 +87,7 @@ void TfmMain::FormCreate() {
   ui->PC->setTabVisible(ui->PC->indexOf(ui->tsLog), false);
   ui->PC->setCurrentWidget(ui->tsGraph);
 
+  FVersion = std::make_unique<TVersion>();
   FSNP = std::make_unique<TSNP>();
   SetCaption();
   ui->pVersion->setText(StringVersion());
@@ -91,7 +103,9 @@ void TfmMain::FormCreate() {
       Warn(QStringLiteral("Settings not loaded, the defaults stand: ") + QString::fromStdString(error));
   });
   ShowSettings();
-  // The update check and the site news join here once they exist.
+  // A finding of the check switches to the About page; at start-up only the
+  // status bar shows it, so the Graph tab comes back below.
+  CheckForUpdatesAtStartup();
 
   ui->PC->setCurrentWidget(ui->tsGraph);
   ui->SG->setColumnWidth(0, 20);
@@ -102,7 +116,6 @@ void TfmMain::FormCreate() {
 
   CreatePopups();
   ConnectHandlers();
-  DisableCommandsOfOtherTabs();
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
@@ -145,10 +158,7 @@ void TfmMain::Warn(const QString& S) {
 
 QString TfmMain::StringVersion() const {
   return QStringLiteral("v%1.%2.%3 build %4")
-      .arg(CRV_VERSION_MAJOR)
-      .arg(CRV_VERSION_MINOR)
-      .arg(CRV_VERSION_PATCH)
-      .arg(CRV_VERSION_BUILD);
+      .arg(FVersion->Major(), FVersion->Minor(), FVersion->Revision(), FVersion->Build());
 }
 
 void TfmMain::SetCaption() {

@@ -19,15 +19,12 @@ namespace {
 
 // Reads and parses a file into a fresh model; none when it cannot be read,
 // does not parse or holds no frequency point, with the reason in `Reason`.
-std::unique_ptr<TSNP> ReadTouchstone(const QString& FileName, QString& Reason) {
+std::unique_ptr<TSNP> ReadTouchstone(const QByteArray& EncodedName, QString& Reason) {
   auto model = std::make_unique<TSNP>();
   try {
-    const std::string path(QFile::encodeName(FileName).constData());
-    if (!QFile::exists(FileName)) {
-      Reason = QStringLiteral("no such file");
-      return nullptr;
-    }
-    if (!model->Load(path) || !model->Parse()) {
+    const std::string path(EncodedName.constData(), std::size_t(EncodedName.size()));
+    // A missing file loads as nothing; the model still says why.
+    if (!model->Load(path) || model->FileName != path || !model->Parse()) {
       Reason = QString::fromStdString(model->LastError());
       return nullptr;
     }
@@ -42,22 +39,43 @@ std::unique_ptr<TSNP> ReadTouchstone(const QString& FileName, QString& Reason) {
   return model;
 }
 
+// What the reader did beyond reading, for the status bar and the log.
+QStringList ReadingNotes(const TSNP& Model) {
+  QStringList notes;
+  if (!Model.ConvertedFrom.empty())
+    notes << QStringLiteral("converted from %1-parameters").arg(QString::fromStdString(Model.ConvertedFrom));
+  if (!Model.MixedModeOrder.empty())
+    notes << QStringLiteral("mixed-mode order: ") + QString::fromStdString(Model.MixedModeOrder);
+  if (Model.DroppedLines == 1)
+    notes << QStringLiteral("1 line dropped whose frequency does not rise (line %1)").arg(Model.FirstDroppedLine);
+  else if (Model.DroppedLines > 1)
+    notes << QStringLiteral("%1 lines dropped whose frequency does not rise, the first at line %2")
+                 .arg(Model.DroppedLines)
+                 .arg(Model.FirstDroppedLine);
+  return notes;
+}
+
 }  // namespace
 
 QString TfmMain::OpenDialogFilter() {
   return QStringLiteral("All files (*);;SNP files (*.s?p);;TS files (*.ts);;S2P files (*.s2p)");
 }
 
-bool TfmMain::OpenFile(const QString& FileName) {
+bool TfmMain::OpenFile(const QString& FileName) { return OpenEncodedFile(QFile::encodeName(FileName)); }
+
+bool TfmMain::OpenEncodedFile(const QByteArray& EncodedName) {
+  // Shown only: the bytes open the file, whatever their encoding.
+  const QString FileName = QFile::decodeName(EncodedName);
   SetStatus(QStringLiteral("Loading from ") + FileName);
   BusyCursor busy;
   // The new file replaces the old one only once it has been read whole, so a
   // failed opening leaves every view on the previous file.
   QString reason;
-  std::unique_ptr<TSNP> model = ReadTouchstone(FileName, reason);
+  std::unique_ptr<TSNP> model = ReadTouchstone(EncodedName, reason);
   if (!model) {
     busy.Restore();
-    AppDialogs().Message(this, QStringLiteral("Error"), QStringLiteral("File open failed"),
+    AppDialogs().Message(this, QStringLiteral("Error"),
+                         QStringLiteral("File open failed\n\r") + FileName + QStringLiteral("\n\r") + reason,
                          Dialogs::Icon::Error, {Dialogs::Answer::Close});
     SetCaption();
     ui->PC->setCurrentWidget(ui->tsGraph);
@@ -103,11 +121,14 @@ bool TfmMain::OpenFile(const QString& FileName) {
   MaxThreshold = range.Y;
   SetThreshold(MinThreshold, MaxThreshold);
   busy.Restore();
-  SetStatus(QStringLiteral("Loaded ") + FileName);
-  if (const QString note = ReferenceResistanceNote(); !note.isEmpty()) {
-    SetStatus(StatusText() + note);
-    Say(StatusText());
-  }
+  const QString loaded = QStringLiteral("Loaded ") + FileName;
+  QString status = loaded;
+  if (const QStringList notes = ReadingNotes(*FSNP); !notes.isEmpty())
+    status += QStringLiteral("; ") + notes.join(QStringLiteral("; "));
+  status += ReferenceResistanceNote();
+  SetStatus(status);
+  // What goes beyond the plain "Loaded" stays in the log too.
+  if (status != loaded) Say(status);
   return true;
 }
 

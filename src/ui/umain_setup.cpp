@@ -137,25 +137,9 @@ void TfmMain::ConnectHandlers() {
   ConnectMatrix();
   ConnectRangePanels();
   ConnectChartTools();
+  ConnectUpdates();
+  ConnectMenus();
   ConnectStatistic();
-}
-
-void TfmMain::DisableCommandsOfOtherTabs() {
-  // Commands served elsewhere (export, dialogs, statistics, updates, the
-  // frame's menus) stay switched off until they are built.
-  for (QAction* action : {ui->miOpenExamples, ui->miFake, ui->MenuItem3, ui->MenuItem5, ui->MenuItem4, ui->miGraph,
-                          ui->miSmith, ui->miMatrix, ui->miStatistic, ui->miSettings, ui->miUpdates,
-                          ui->miHelpOpenExamples, ui->miSiteNews, ui->miFeedback, ui->miSite, ui->miAbout})
-    action->setEnabled(false);
-  ui->miSave->setEnabled(false);
-  for (const char* name : {"miSaveChartItem", "miCopyToClipboard", "miTraces"})
-    PMChart->findChild<QAction*>(name)->setEnabled(false);
-  for (const char* name : {"miSmithSavePNGItem", "miSaveSmithDataItem", "miSmithToClipboard"})
-    PMSmith->findChild<QAction*>(name)->setEnabled(false);
-  PMStats->findChild<QAction*>("miStatsToClipboard")->setEnabled(false);
-  for (QWidget* widget : std::initializer_list<QWidget*>{
-           ui->bbGraphTools, ui->bbSmithTools, ui->bUpdate})
-    widget->setEnabled(false);
 }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QHeaderView>
 
-#include "data/filecheck.h"
 #include "data/ugoals.h"
 #include "data/uutils.h"
 #include "ui/dialogs.h"
@@ -115,22 +114,13 @@ void TfmSelectGoals::bLoadClick() {
   const QString name =
       AppDialogs().OpenFileName(this, QStringLiteral("Open"), QStringLiteral("Goals (*.gls);;All files (*)"));
   if (name.isEmpty()) return;
-  const std::string path = QFile::encodeName(name).toStdString();
-  // What the picker hands over may still be no file to read whole: a
-  // device or pipe would never end, a huge file holds no goal list.
   std::string why;
-  switch (CheckFileToRead(path, TGoals::MaxDefaultFileSize, why)) {
-    case TFileCheck::Missing: why = "no such file: " + path; break;
-    case TFileCheck::Refused: break;
-    case TFileCheck::Ready:
-      if (FGoals->Load(path, &why)) {
-        Clear();
-        Goals2List();
-        return;
-      }
-      break;
+  if (!FGoals->Load(QFile::encodeName(name).toStdString(), &why)) {
+    Report(QStringLiteral("Goals not loaded: ") + QString::fromStdString(why));
+    return;
   }
-  Report(QStringLiteral("Goals not loaded: ") + QString::fromStdString(why));
+  Clear();
+  Goals2List();
 }
 
 void TfmSelectGoals::bClearClick() {

@@ -92,17 +92,36 @@ TEST(FuzzFindingsTest, TouchstoneFindings) {
       Case("rising v2 frequencies", "[Version] 2.0\n[Number of Ports] 1\n[Network Data]\n1 0.5 0\n2 0.25 0\n",
            {true, 2, 1}),
       // The first number of a pair split across lines was kept as a view of
-      // an unquoted copy that the next line freed.
-      Case("quoted value split across lines", "[Number of Ports] 1\n1 \"a\"\"b\"\n0\n", {true, 1, 1}),
+      // an unquoted copy that the next line freed. (Such a value no longer
+      // reads as 0: the file fails instead.)
+      Case("quoted value split across lines", "[Number of Ports] 1\n1 \"a\"\"b\"\n0\n", {false, 0, 0}),
       Case("quoted values split across lines", "[Number of Ports] 2\n1 0 0 \"x\"\"\"\n0 \"\"\"\" 0 0 0\n",
-           {true, 1, 2}),
+           {false, 0, 0}),
       // Reserving room for the rest of the file moved the first point while
       // it was being read.
       Case("room reserved after the first point", "! c\n1 0.5 0\n2 0.25 0\n3 0.125 0\n", {true, 3, 1}),
       Case("room reserved in a v2 file", "[Number of Ports] 1\n1\n0.5\n0\n2 0.25 0\n", {true, 2, 1}),
+      // A second [Number of Ports] after the points made their port count
+      // disagree with the points read.
+      Case("port count changed under the data", "[Number of Ports] 2\n1 0 0 0 0 0 0 0 0\n[Number of Ports]1\n",
+           {false, 0, 0}),
+      Case("the input that found it", "! Only comments\n# GHz S DB R 50\n[Number of Ports] 2\n"
+                       "1400 -0.29 -0.22\n1410 -0.29 -0.21\n1420 -0.30 -0\n[Number of Ports]1\n[Nue-",
+           {false, 0, 0}),
+      Case("same port count again", "[Number of Ports] 2\n1 0 0 0 0 0 0 0 0\n[Number of Ports] 2\n", {true, 1, 2}),
+      Case("matrix format changed under the data",
+           "[Number of Ports] 2\n[Matrix Format] Upper\n1 0 0 0 0 0 0\n[Matrix Format] Full\n2 0 0 0 0 0 0 0 0\n",
+           {false, 0, 0}),
+      Case("data order changed under the data",
+           "[Number of Ports] 2\n1 0 0 0 0 0 0 0 0\n[Two-Port Data Order] 12_21\n", {false, 0, 0}),
   };
   TSNP snp;
   for (const auto& c : cases) CheckReader(c, snp);
+  for (const auto& c : cases)
+    if (std::string(c.name) == "matrix format changed under the data") {
+      CheckReader(c, snp);
+      EXPECT_EQ(snp.LastError(), "Line 4: [Matrix Format] changes after the data began");
+    }
 
   snp.Clear();
   snp.Lines.Assign("[Number of Ports] 1\n1 \"0.5\"\n-0.25\n");
@@ -150,7 +169,7 @@ TEST(FuzzFindingsTest, HugeLines) {
   const ReaderCase cases[] = {
       Case("10 MB point line", matrixLine, {true, 1, 1024}),
       Case("10 MB word", "1 0.5 0\nx" + word + "\n2 0.25 0\n", {true, 2, 1}),
-      Case("10 MB number as frequency", word + " 0.5 0\n1 0.25 0\n", {true, 1, 1}),
+      Case("10 MB number as frequency", word + " 0.5 0\n1 0.25 0\n", {false, 0, 0}),
       Case("10 MB comment", "! " + word + "\n1 0.5 0\n", {true, 1, 1}),
       Case("10 MB blank line", std::string(10 << 20, ' ') + "\n1 0.5 0\n", {true, 1, 1}),
   };
@@ -176,13 +195,12 @@ TEST(FuzzFindingsTest, NanAndInfinityTexts) {
   EXPECT_TRUE(std::isnan(snp.NetworkData.GetSParameter(3, 1, 1).FirstValue));
   EXPECT_TRUE(std::isnan(snp.NetworkData.GetSParameter(3, 1, 1).AsMagnitude(TDataFormat::RI)));
 
-  // An infinite or NaN frequency is no frequency point: its line is dropped.
-  CheckReader(Case("infinite frequency", "1 0.5 0\ninf 0.25 0\n2 0.125 0\n", {true, 2, 1}), snp);
-  EXPECT_EQ(snp.FreqAs(1, fuHz), 2e9);
-  CheckReader(Case("NaN frequency", "nan 0.5 0\n1 0.25 0\nNaN 0 0\n", {true, 1, 1}), snp);
-  EXPECT_EQ(snp.NetworkData.GetSParameter(0, 1, 1).FirstValue, 0.25);
-  CheckReader(Case("NaN noise frequency", "1 0 0 0 0 0 0 0 0\nnan 1 2 3 4\n", {true, 1, 2}), snp);
-  EXPECT_EQ(snp.NoiseData.GetCount(), 0);
+  // An infinite or NaN frequency fails the file; it used to swallow every
+  // later point, then to be dropped without a word.
+  CheckReader(Case("infinite frequency", "1 0.5 0\ninf 0.25 0\n2 0.125 0\n", {false, 0, 0}), snp);
+  EXPECT_EQ(snp.LastError(), "Line 2: the frequency \"inf\" is not finite");
+  CheckReader(Case("NaN frequency", "nan 0.5 0\n1 0.25 0\nNaN 0 0\n", {false, 0, 0}), snp);
+  CheckReader(Case("NaN noise frequency", "1 0 0 0 0 0 0 0 0\nnan 1 2 3 4\n", {false, 0, 0}), snp);
 }
 
 TEST(FuzzFindingsTest, LongNumberTexts) {
@@ -190,14 +208,13 @@ TEST(FuzzFindingsTest, LongNumberTexts) {
   const std::string fits255 = "1." + std::string(253, '0');   // 255 characters
   const std::string over255 = "1." + std::string(254, '0');   // 256 characters
   TSNP snp;
-  CheckReader(Case("300-character value", "1 " + digits300 + " 0.5\n", {true, 1, 1}), snp);
-  EXPECT_EQ(snp.NetworkData.GetSParameter(0, 1, 1).FirstValue, 0.0);  // unreadable
-  EXPECT_EQ(snp.NetworkData.GetSParameter(0, 1, 1).SecondValue, 0.5);
-  CheckReader(Case("255 and 256 characters", "1 " + fits255 + " " + over255 + "\n", {true, 1, 1}), snp);
+  // Longer than 255 characters is unreadable, and an unreadable value fails
+  // the file.
+  CheckReader(Case("300-character value", "1 " + digits300 + " 0.5\n", {false, 0, 0}), snp);
+  CheckReader(Case("255 characters", "1 " + fits255 + " " + fits255 + "\n", {true, 1, 1}), snp);
   EXPECT_EQ(snp.NetworkData.GetSParameter(0, 1, 1).FirstValue, 1.0);
-  EXPECT_EQ(snp.NetworkData.GetSParameter(0, 1, 1).SecondValue, 0.0);
-  CheckReader(Case("300-character frequency", digits300 + " 0.5 0\n2 0.25 0\n", {true, 1, 1}), snp);
-  EXPECT_EQ(snp.FreqAs(0, fuUndefined), 2.0);
+  CheckReader(Case("256 characters", "1 " + fits255 + " " + over255 + "\n", {false, 0, 0}), snp);
+  CheckReader(Case("300-character frequency", digits300 + " 0.5 0\n2 0.25 0\n", {false, 0, 0}), snp);
   CheckReader(Case("huge exponents", "1 1e999999999999999999 1e-999999999999999999\n", {true, 1, 1}), snp);
   EXPECT_EQ(snp.NetworkData.GetSParameter(0, 1, 1).FirstValue, kInf);
   EXPECT_EQ(snp.NetworkData.GetSParameter(0, 1, 1).SecondValue, 0.0);

@@ -151,10 +151,10 @@ TEST_F(GoalFilesTest, LoadAppendsAndRemembersTheFile) {
 
   std::string why;
   EXPECT_FALSE(goals.Load((dir / "missing.gls").string(), &why));
-  EXPECT_EQ(why, "Cannot open " + (dir / "missing.gls").string() + ": No such file or directory");
+  EXPECT_EQ(why, "cannot open " + (dir / "missing.gls").string() + ": no such file");
   EXPECT_EQ(goals.LastFile, file.string());
   EXPECT_FALSE(goals.Load(dir.string(), &why));  // a folder cannot be read
-  EXPECT_EQ(why, "Cannot read " + dir.string() + ": Is a directory");
+  EXPECT_EQ(why, "cannot open " + dir.string() + ": not a regular file");
   EXPECT_EQ(goals.GetCount(), 4);
 }
 

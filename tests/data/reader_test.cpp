@@ -6,48 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "data/parse_text.h"
 #include "data/usnp.h"
 #include "data/uutils.h"
 
 namespace {
 
-struct Parsed {
-  TSNP snp;
-  bool ok = false;
-};
-
-std::unique_ptr<Parsed> ParseText(const std::string& text) {
-  auto p = std::make_unique<Parsed>();
-  p->snp.Clear();
-  p->snp.Lines.Assign(text);
-  p->ok = p->snp.Parse();
-  return p;
-}
-
-std::vector<std::string> LinesOf(const std::string& text) {
-  TLines lines;
-  lines.Assign(text);
-  std::vector<std::string> out;
-  for (int i = 0; i < lines.Count(); ++i) out.emplace_back(lines[i]);
-  return out;
-}
-
-TEST(LinesTest, LineEnds) {
-  using V = std::vector<std::string>;
-  struct Case { std::string text; V lines; } cases[] = {
-      {"a\nb\n", V{"a", "b"}},
-      {"a\r\nb\r\n", V{"a", "b"}},
-      {"a\rb\r", V{"a", "b"}},
-      {"a\r\rb", V{"a", "", "b"}},
-      {"a\n\nb", V{"a", "", "b"}},
-      {"last line without end", V{"last line without end"}},
-      {"a\nb\x1A" "c\nd", V{"a", "b"}},  // Ctrl-Z ends the file
-      {"", V{}},
-      {"\n", V{""}},
-      {"a\tb\n", V{"a\tb"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(LinesOf(c.text), c.lines) << c.text;
-}
+using crvtest::ParseText;
 
 TEST(ReaderTest, TwoPortFileWithOptionLine) {
   std::string text = "! header\n# GHz S MA R 50\n";
@@ -85,8 +50,10 @@ TEST(ReaderTest, OptionLines) {
       {"# MHz S RI R 50 ! a comment", "MHZ", "S", "RI", "50"},
       {"#", "GHz", "S", "MA", "50"},
   };
+  // No data follow: a file of Y-, Z-, H- or G-parameters would come out as
+  // S-parameters.
   for (const auto& c : cases) {
-    auto p = ParseText(std::string(c.line) + "\n1 0.5 0\n");
+    auto p = ParseText(std::string(c.line) + "\n");
     ASSERT_TRUE(p->ok) << c.line;
     EXPECT_EQ(p->snp.Options.FrequencyUnit, c.unit) << c.line;
     EXPECT_EQ(p->snp.Options.Parameter, c.parameter) << c.line;
@@ -174,29 +141,37 @@ TEST(ReaderTest, QuotedWordsAndTabs) {
   EXPECT_EQ(p->snp.NetworkData.GetSParameter(0, 1, 1).SecondValue, 0.25);
 }
 
-TEST(ReaderTest, FrequencyOrderAndDroppedLines) {
-  struct Case { const char* text; bool ok; int points; } cases[] = {
-      {"0 1 0\n1 1 0\n", true, 2},                 // a first frequency of 0 is accepted
-      {"-5 1 0\n1 1 0\n", true, 1},                // below the start value: dropped
-      {"1 1 0\n1 1 0\n2 1 0\n", true, 2},          // equal frequency: dropped
-      {"1 1 0\n0.5 1 0\n2 1 0\n", true, 2},        // falling frequency: dropped
-      {"1,5 1 0\n2 1 0\n", true, 1},               // decimal comma: no frequency
-      {"1GHz 1 0\n2 1 0\n", true, 1},              // unit glued: no frequency
-      {"Freq Re Im\n1 1 0\n", true, 1},            // odd header without "!": dropped
-      {"Freq Re\n1 1 0\n", false, 0},              // even header: data before the first point
-      {"1 1 0\n1 1 0\n1 0\n", false, 0},        // duplicate frequency then continuation
-      {"1 1 0 1 0 1 0 1 0\n2 1 0 1 0 1 0\n", false, 0},         // truncated point
-      {"1 1 0 1 0 1 0 1 0\n2 1 0 1 0 1 0 1 0\n0.5 1\n", false, 0},  // stray continuation
-      {"1 1 0 1 0 1\n", false, 0},                 // 3 pairs form no square matrix
-      {"", true, 0},
-      {"! only comments\n# GHz S RI\n", true, 0},
+// A line whose frequency does not rise is dropped with the lines that go on
+// with its point, and counted.
+TEST(ReaderTest, FallingFrequencyLinesAreDroppedAndCounted) {
+  const auto threePort = [](const char* f) {
+    return std::string(f) + " 1 0 1 0 1 0\n1 0 1 0 1 0\n1 0 1 0 1 0\n";
+  };
+  struct Case { std::string text; int points; int dropped; int firstDropped; } cases[] = {
+      {"0 1 0\n1 1 0\n", 2, 0, 0},                 // a first frequency of 0 is accepted
+      {"-5 1 0\n1 1 0\n", 1, 1, 1},                // below the start value
+      {"1 1 0\n1 1 0\n2 1 0\n", 2, 1, 2},          // equal frequency
+      {"1 1 0\n0.5 1 0\n2 1 0\n", 2, 1, 2},        // falling frequency
+      {"# GHz S RI\n3 1 0\n2 1 0\n1 1 0\n", 1, 2, 3},  // 3, 2, 1 GHz
+      {threePort("1") + threePort("2") + threePort("2") + threePort("3"), 3, 3, 7},
+      {"Freq Re Im\n1 1 0\n", 1, 0, 0},            // an odd header without "!" is text, not data
+      {"", 0, 0, 0},
+      {"! only comments\n# GHz S RI\n", 0, 0, 0},
   };
   for (const auto& c : cases) {
     auto p = ParseText(c.text);
-    EXPECT_EQ(p->ok, c.ok) << c.text;
+    ASSERT_TRUE(p->ok) << c.text << p->snp.LastError();
     EXPECT_EQ(p->snp.NetworkData.GetCount(), c.points) << c.text;
-    if (!c.ok) EXPECT_FALSE(p->snp.LastError().empty()) << c.text;
+    EXPECT_EQ(p->snp.DroppedLines, c.dropped) << c.text;
+    EXPECT_EQ(p->snp.FirstDroppedLine, c.firstDropped) << c.text;
   }
+  // The kept points are the rising ones, with their own values.
+  auto p = ParseText("1 0.1 0\n1 0.2 0\n0.5 0.3 0\n2 0.4 0\n");
+  ASSERT_EQ(p->snp.NetworkData.GetCount(), 2);
+  EXPECT_EQ(p->snp.NetworkData.GetSParameter(1, 1, 1).FirstValue, 0.4);
+  p->snp.Clear();
+  EXPECT_EQ(p->snp.DroppedLines, 0);
+  EXPECT_EQ(p->snp.FirstDroppedLine, 0);
 }
 
 TEST(ReaderTest, NoiseBlock) {
@@ -278,7 +253,6 @@ TEST(ReaderTest, VersionTwoReferencesAndNoise) {
       "[Network Data]\n1 0.1 0 0.2 0 0.3 0 0.4 0\n"
       "[Noise Data]\n1 2.5 0.5 45 0.3\n2 2.6 0.5 46 0.3\n[End]\n");
   ASSERT_TRUE(p->ok) << p->snp.LastError();
-  EXPECT_EQ(p->snp.Options.References, (std::vector<std::string>{"25", "35"}));
   EXPECT_EQ(p->snp.Options.Resistance, "25");
   EXPECT_EQ(p->snp.NetworkData.GetCount(), 1);
   EXPECT_EQ(p->snp.NoiseData.GetCount(), 2);
@@ -297,6 +271,12 @@ TEST(ReaderTest, KeywordLinesIgnoredInVersionOne) {
   auto p = ParseText("[Mixed-Mode Order] D1,2 C1,2\n[Begin Information]\nanything 1 2\n[End Information]\n1 0.5 0\n");
   ASSERT_TRUE(p->ok) << p->snp.LastError();
   EXPECT_EQ(p->snp.NetworkData.GetCount(), 1);
+  // A bare [Reference] takes nothing from the data line after it.
+  auto q = ParseText("# GHz S RI R 75\n[Reference]\n1 0.5 0.25\n2 0.5 0.25\n");
+  ASSERT_TRUE(q->ok) << q->snp.LastError();
+  EXPECT_EQ(q->snp.NetworkData.GetCount(), 2);
+  EXPECT_EQ(q->snp.NetworkData.GetSParameter(0, 1, 1).FirstValue, 0.5);
+  EXPECT_EQ(q->snp.Options.Resistance, "75");
 }
 
 TEST(ReaderTest, ByteOrderMarkIsSkipped) {

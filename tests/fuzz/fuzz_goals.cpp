@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/ugoals.h"
-#include "data/usnp.h"
+#include "data/textlines.h"
 #include "data/uutils.h"
 #include "fuzz_check.h"
 

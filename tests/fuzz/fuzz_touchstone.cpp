@@ -25,11 +25,14 @@ void WalkModel(const TSNP& snp) {
     // Every point holds the whole matrix.
     FUZZ_CHECK(point.GetCount() == n * n);
     for (int u = fuUndefined; u <= fuTHz; ++u) gSink = snp.FreqAs(p, u);
+    // Every frequency loaded is finite and above the one before.
     const double f = data.FrequencyValue(p);
-    FUZZ_CHECK(!std::isnan(f));
+    FUZZ_CHECK(std::isfinite(f));
     if (p > 0) FUZZ_CHECK(f > data.FrequencyValue(p - 1));
     for (int k = 0; k < point.GetCount(); ++k) {
       const TDataPair& pair = point.GetPair(k);
+      // Converted values come from finite ones through a sound inversion.
+      if (!snp.ConvertedFrom.empty()) FUZZ_CHECK(std::isfinite(pair.FirstValue) && std::isfinite(pair.SecondValue));
       for (TDataFormat src : formats)
         for (int fmt = 0; fmt < kDisplayFormatCount; ++fmt) gSink = pair.AsDisplay(fmt, src, f);
     }
@@ -48,6 +51,13 @@ void WalkModel(const TSNP& snp) {
   FUZZ_CHECK(ThrowsOutOfRange([&] { data.GetParameter(data.GetCount()); }));
   FUZZ_CHECK(ThrowsOutOfRange([&] { snp.FreqAs(data.GetCount(), fuHz); }));
   for (const auto& item : snp.NoiseData.FNoiseItems) FUZZ_CHECK(item.FItems.size() == 4);
+  // Other kinds of parameters come out as S-parameters, told once.
+  FUZZ_CHECK(snp.Options.Parameter == "S" || data.GetCount() == 0);
+  if (!snp.ConvertedFrom.empty()) FUZZ_CHECK(snp.Options.Format == "RI" && snp.ConvertedFrom != "S");
+  // Dropped lines are counted with the first one's number.
+  FUZZ_CHECK(snp.DroppedLines >= 0);
+  FUZZ_CHECK((snp.DroppedLines == 0) == (snp.FirstDroppedLine == 0));
+  FUZZ_CHECK(snp.FirstDroppedLine <= snp.Lines.Count());
   gSink = double(snp.Options.FrequencyUnitCode());
   gSink = double(snp.Options.DataFormat() == TDataFormat::Other);
 }
@@ -75,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FUZZ_CHECK(snp.NetworkData.GetCount() == 0);
     FUZZ_CHECK(snp.NoiseData.GetCount() == 0);
     FUZZ_CHECK(!snp.LastError().empty());
+    FUZZ_CHECK(snp.ConvertedFrom.empty() && snp.MixedModeOrder.empty() && snp.DroppedLines == 0);
     return 0;
   }
   FUZZ_CHECK(snp.NetworkData.GetCount() == 0 ? snp.NetworkData.Size == 0
@@ -87,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   FUZZ_CHECK(again.Parse());
   FUZZ_CHECK(again.NetworkData.GetCount() == snp.NetworkData.GetCount());
   FUZZ_CHECK(again.NetworkData.Size == snp.NetworkData.Size);
+  FUZZ_CHECK(again.DroppedLines == snp.DroppedLines);
 
   snp.Clear();
   FUZZ_CHECK(snp.NetworkData.GetCount() == 0 && snp.NetworkData.Size == 0);

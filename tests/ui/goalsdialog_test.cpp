@@ -109,7 +109,7 @@ TEST_F(GoalsDialogTest, LoadAppendsTheFileUntickedAndSaysWhyAFileCannotBeRead) {
     EXPECT_TRUE(Status(*window).startsWith("Goals not loaded: ")) << Status(*window).toStdString();
     Press(d, "bLoad");
     const QString missing = QString::fromStdString((Home() / "missing.gls").string());
-    EXPECT_EQ(Status(*window), "Goals not loaded: no such file: " + missing);
+    EXPECT_EQ(Status(*window), "Goals not loaded: cannot open " + missing + ": no such file");
     EXPECT_EQ(Names(d).size(), 4);
     EXPECT_EQ(window->Goals().LastFile, more.toStdString());
     Press(d, "bCancel");

@@ -24,8 +24,8 @@ std::vector<SeriesId> TraceIds(const TChart& chart) {
   return ids;
 }
 
-// Shows every goal of the example goal file on the graph. The goals dialog
-// that does this for a user is not part of the window yet.
+// Shows every goal of the example goal file on the graph, as ticking them
+// all in the goals dialog does.
 void ShowAllGoals(TfmMain& window) {
   ASSERT_TRUE(window.Goals().Load((std::string(CRV_EXAMPLES) + "/example.gls")));
   for (int i = 0; i < window.Goals().GetCount(); ++i) window.Goals().GetItems(i)->Active = true;

@@ -96,7 +96,7 @@ TEST_F(SelectDialogsTest, WarningShowsWhileFewerThanFiftyAreTickedByTheUser) {
     Press(d, "bOK");
   });
   EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-  EXPECT_TRUE(act->Ran());
+  EXPECT_TRUE(act->Done());
   EXPECT_EQ(TickedTitles(dialog), (std::vector<std::string>{"T1", "T3", "T7"}));
 }
 
@@ -109,7 +109,7 @@ TEST_F(SelectDialogsTest, TraceDialogCancelReturnsRejected) {
     Press(d, "bCancel");
   });
   EXPECT_EQ(dialog.exec(), QDialog::Rejected);
-  EXPECT_TRUE(act->Ran());
+  EXPECT_TRUE(act->Done());
 }
 
 TEST_F(SelectDialogsTest, ATraceDialogOverNoDataTracesIsEmpty) {
@@ -121,7 +121,7 @@ TEST_F(SelectDialogsTest, ATraceDialogOverNoDataTracesIsEmpty) {
     Press(d, "bOK");
   });
   EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-  EXPECT_TRUE(act->Ran());
+  EXPECT_TRUE(act->Done());
   EXPECT_EQ(dialog.Count(), 0);
   EXPECT_TRUE(dialog.TickedSeries().empty());
 }
@@ -193,7 +193,7 @@ TEST_F(SelectDialogsTest, ReportDialogReturnsTheTickedRowsOnOk) {
       Press(d, "bOK");
     });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-    EXPECT_TRUE(act->Ran());
+    EXPECT_TRUE(act->Done());
     EXPECT_EQ(dialog.SelectedReports().Bits(), c.expected.Bits());
   }
 }
@@ -206,7 +206,7 @@ TEST_F(SelectDialogsTest, ReportDialogCancelReturnsRejected) {
     Press(d, "bCancel");
   });
   EXPECT_EQ(dialog.exec(), QDialog::Rejected);
-  EXPECT_TRUE(act->Ran());
+  EXPECT_TRUE(act->Done());
 }
 
 }  // namespace

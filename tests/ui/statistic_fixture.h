@@ -33,7 +33,7 @@ class StatisticWindowTest : public WindowTest {
   static void SelectGraphs(const TfmMain& window, std::function<void(TfmSelectGraph&)> act) {
     auto modal = WhenModal<TfmSelectGraph>(std::move(act));
     Click(window, "bSelectGraph");
-    EXPECT_TRUE(modal->Ran());
+    EXPECT_TRUE(modal->Done());
   }
   // Ticks the listed items and presses OK.
   static void SelectGraphs(const TfmMain& window, std::vector<int> items) {
@@ -45,13 +45,13 @@ class StatisticWindowTest : public WindowTest {
   static void Generate(const TfmMain& window, std::function<void(TfmSelectStatistic&)> act) {
     auto modal = WhenModal<TfmSelectStatistic>(std::move(act));
     Click(window, "bStatsFunctions");
-    EXPECT_TRUE(modal->Ran());
+    EXPECT_TRUE(modal->Done());
   }
   // The goals dialog from the pop-up of `view`.
   static void Goals(ChartView* view, QMenu* popup, const char* item, std::function<void(TfmSelectGoals&)> act) {
     auto modal = WhenModal<TfmSelectGoals>(std::move(act));
     EXPECT_TRUE(ChoosePopupItem(view, popup, item));
-    EXPECT_TRUE(modal->Ran());
+    EXPECT_TRUE(modal->Done());
   }
   static void StatsGoals(const TfmMain& window, std::function<void(TfmSelectGoals&)> act) {
     Goals(window.StatView(), window.StatsPopup(), "miStatsGoals", std::move(act));

@@ -29,9 +29,8 @@ TEST_F(StatisticTest, TheTabOffersItsCommandsAndTheInstructions) {
   QStringList items;
   for (QAction* action : window->StatsPopup()->actions())
     items << action->objectName() + "=" + action->text() + (action->isEnabled() ? "" : " (off)");
-  // Copy belongs to the chart export.
   EXPECT_EQ(items, QStringList({"miStatsViewAll=View All", "miStatsGoals=Goals", "miStatsLimits=Limits",
-                                "miStatsToClipboard=Copy (off)", "miStatsClear=Clear"}));
+                                "miStatsToClipboard=Copy", "miStatsClear=Clear"}));
 }
 
 TEST_F(StatisticTest, SelectGraphsCopiesTheTickedTracesAndDrawsReportsAndGoals) {

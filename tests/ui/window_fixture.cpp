@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QMenuBar>
 #include <QDialog>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -199,29 +199,6 @@ std::vector<std::string> WindowTest::SeriesTitles(const TChart& chart) {
   return titles;
 }
 
-WindowTest::ModalAction::ModalAction(std::function<bool(QWidget*)> act) : act_(std::move(act)) {
-  timer_.setInterval(5);
-  QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-  timer_.start();
-}
-
-void WindowTest::ModalAction::Poll() {
-  QWidget* modal = QApplication::activeModalWidget();
-  if (!modal || !modal->isVisible()) return;
-  // The action may run event loops of its own; no second poll meanwhile.
-  timer_.stop();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
-  if (!act_(modal)) {
-    timer_.start();
-    return;
-  }
-  ran_ = true;
-  if (!modal->isVisible()) return;
-  ADD_FAILURE() << modal->metaObject()->className() << " was left open";
-  if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-  else modal->close();
-}
-
 void WindowTest::ClickItemBox(QListWidget* list, int row) {
   QListWidgetItem* item = list->item(row);
   ASSERT_NE(item, nullptr) << row;
@@ -256,5 +233,98 @@ std::vector<double> WindowTest::GoalSideMarkPixels(const ChartView* view, const 
   }
   return lengths;
 }
+
+namespace {
+
+QAction* MenuItemNamed(const QMenu* menu, const char* name) {
+  for (QAction* action : menu->actions())
+    if (action->objectName() == name || (action->menu() && action->menu()->objectName() == name)) return action;
+  return nullptr;
+}
+
+}  // namespace
+
+QMenu* WindowTest::OpenMenu(const TfmMain& window, const char* menu) {
+  auto* bar = Child<QMenuBar>(window, "MM");
+  auto* sub = Child<QMenu>(window, menu);
+  if (!bar || !sub) return nullptr;
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(sub->menuAction()).center());
+  EXPECT_TRUE(WaitUntil([&] { return sub->isVisible(); })) << menu;
+  return sub;
+}
+
+void WindowTest::CloseMenu(QMenu* menu) {
+  QTest::keyClick(menu, Qt::Key_Escape);
+  WaitUntil([&] { return !menu->isVisible(); });
+  // The menu bar keeps the keyboard after one Escape; a second lets it go.
+  if (QWidget* bar = qobject_cast<QWidget*>(menu->parent())) QTest::keyClick(bar, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+}
+
+QStringList WindowTest::MenuTexts(const QMenu* menu) {
+  QStringList texts;
+  for (const QAction* action : menu->actions())
+    if (action->isVisible()) texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  return texts;
+}
+
+bool WindowTest::ClickMenuPath(QMenu* menu, std::initializer_list<const char*> path) {
+  if (!WaitUntil([&] { return menu->isVisible(); })) return false;
+  const char* const* last = path.end() - 1;
+  for (const char* const* name = path.begin(); name != path.end(); ++name) {
+    QAction* action = MenuItemNamed(menu, *name);
+    if (!action) {
+      ADD_FAILURE() << "no item " << *name;
+      menu->close();
+      return false;
+    }
+    if (name == last) return ClickMenuItem(menu, action);
+    if (!action->menu() || !action->isVisible() || !action->isEnabled()) {
+      menu->close();
+      return false;
+    }
+    const QPoint at = menu->actionGeometry(action).center();
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    QMenu* sub = action->menu();
+    if (!WaitUntil([&] { return sub->isVisible(); })) return false;
+    menu = sub;
+  }
+  return false;
+}
+
+void WindowTest::ChooseMenuPath(const TfmMain& window, const char* menu, std::initializer_list<const char*> path) {
+  QMenu* open = OpenMenu(window, menu);
+  ASSERT_NE(open, nullptr);
+  ASSERT_TRUE(ClickMenuPath(open, path)) << menu << " > " << *(path.end() - 1);
+  Settle(window);
+}
+
+bool WindowTest::ChoosePopupPath(QWidget* owner, QMenu* popup, std::initializer_list<const char*> path, QPoint at) {
+  if (at.isNull()) at = owner->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, owner->mapToGlobal(at));
+  QApplication::sendEvent(owner, &event);
+  const bool chosen = ClickMenuPath(popup, path);
+  QCoreApplication::processEvents();
+  return chosen;
+}
+
+WindowTest::ModalHandler::ModalHandler(std::function<void(QDialog*)> act)
+    : timer_(std::make_unique<QTimer>()), act_(std::move(act)) {
+  QObject::connect(timer_.get(), &QTimer::timeout, [this] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    timer_->stop();
+    act_(dialog);
+    done_ = true;
+    if (dialog->isVisible()) {
+      ADD_FAILURE() << "the dialog " << dialog->objectName().toStdString() << " was left open";
+      dialog->reject();
+    }
+  });
+  timer_->start(0);
+}
+
+WindowTest::ModalHandler::~ModalHandler() = default;
 
 }  // namespace crvtest

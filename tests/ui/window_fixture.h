@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -148,33 +150,49 @@ class WindowTest : public ::testing::Test {
     return Child<QTabWidget>(window, "PC")->currentWidget()->objectName();
   }
 
-  // --- modal dialogs ---
-  // Watches for a modal dialog: each time a modal widget is active, `act`
-  // gets it and answers whether it handled it. The watch ends with the
-  // object or once `act` has handled one.
-  class ModalAction {
+  // --- menus with submenus, menus left open, modal dialogs ---
+  // Clicks the title of a menu of the menu bar and leaves the menu open.
+  static QMenu* OpenMenu(const TfmMain& window, const char* menu);
+  // Closes an open menu as Escape does.
+  static void CloseMenu(QMenu* menu);
+  // The captions of a menu's visible items in order, a separator as "-".
+  static QStringList MenuTexts(const QMenu* menu);
+  // In an open menu, clicks down a path of item names (an item's own name,
+  // or for a submenu its menu's name); each submenu on the way is opened by
+  // a click on its item. False when an item is missing, hidden or disabled.
+  static bool ClickMenuPath(QMenu* menu, std::initializer_list<const char*> path);
+  // Opens a menu of the menu bar by clicking its title, then clicks down
+  // the path ("miFile", {"miSave", "miAsPNG"}).
+  static void ChooseMenuPath(const TfmMain& window, const char* menu, std::initializer_list<const char*> path);
+  // Right-clicks `owner` and clicks down the path in its pop-up.
+  static bool ChoosePopupPath(QWidget* owner, QMenu* popup, std::initializer_list<const char*> path, QPoint at = {});
+
+  // Acts on the next modal dialog while its own event loop runs: made
+  // before the command that opens the dialog, it waits for the dialog to
+  // show, then calls `act` with it. A dialog that `act` leaves open is
+  // rejected, and the test fails, so a test never hangs in a modal loop.
+  class ModalHandler {
    public:
-    explicit ModalAction(std::function<bool(QWidget*)> act);
-    bool Ran() const { return ran_; }
+    explicit ModalHandler(std::function<void(QDialog*)> act);
+    ~ModalHandler();
+    bool Done() const { return done_; }
 
    private:
-    void Poll();
-    std::function<bool(QWidget*)> act_;
-    QTimer timer_;
-    bool ran_ = false;
+    std::unique_ptr<QTimer> timer_;
+    std::function<void(QDialog*)> act_;
+    bool done_ = false;
   };
-  // Acts on the next modal dialog of type Dialog once it shows. The command
-  // that opens a modal dialog returns only when it closes, so the action is
-  // set up before that command, and it must close the dialog through its
-  // buttons as a user does; a dialog it leaves open is cancelled and the
-  // test fails. Ran() tells whether the dialog showed.
+
+  // Acts on the next modal dialog, which must be a Dialog (see ModalHandler).
   template <typename Dialog>
-  static std::unique_ptr<ModalAction> WhenModal(std::function<void(Dialog&)> act) {
-    return std::make_unique<ModalAction>([act](QWidget* widget) {
-      auto* dialog = qobject_cast<Dialog*>(widget);
-      if (!dialog) return false;
+  static std::unique_ptr<ModalHandler> WhenModal(std::function<void(Dialog&)> act) {
+    return std::make_unique<ModalHandler>([act](QDialog* shown) {
+      auto* dialog = qobject_cast<Dialog*>(shown);
+      if (!dialog) {
+        ADD_FAILURE() << "another dialog showed: " << shown->metaObject()->className();
+        return;
+      }
       act(*dialog);
-      return true;
     });
   }
   // A click on the tick box of a list item.

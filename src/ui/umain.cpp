@@ -14,9 +14,9 @@
 #include <QTabBar>
 #include <QUrl>
 
+#include "analysis/ustatistic.h"
 #include "charts/uchartinfo.h"
 #include "charts/usmithgrid.h"
-#include "analysis/ustatistic.h"
 #include "charts/usmithhelper.h"
 #include "data/ugoals.h"
 #include "data/usnp.h"

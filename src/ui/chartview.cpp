@@ -297,13 +297,9 @@ void ChartView::PrepareLongLines() {
     lines.push_back(mirror);
     series.push_back(s);
   }
-  if (lines.empty()) return;
-  // Whether x ascend is known once per series; each part looks at its own.
-  std::vector<char> ascending(lines.size());
-  RunParts(lines.size(), HardwareThreads(), [&](std::size_t k) { ascending[k] = series[k]->XAscending(); });
   std::vector<Piece> pieces;
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    if (!ascending[k]) continue;
+    if (!series[k]->XAscending()) continue;
     for (std::size_t begin = 0; begin < series[k]->Count(); begin += ReductionPiece)
       pieces.push_back({lines[k], series[k], begin, std::min(series[k]->Count(), begin + ReductionPiece), {}});
   }
@@ -312,19 +308,27 @@ void ChartView::PrepareLongLines() {
     Piece& p = pieces[part];
     p.Kept = ReduceLine(std::span(p.Series->YValues()).subspan(p.Begin, p.End - p.Begin));
   });
+  // Each line's drawing in one array, made on its own thread: its memory is
+  // first touched there.
+  std::vector<std::pair<std::size_t, std::size_t>> runs;  // pieces of one line
   for (std::size_t i = 0; i < pieces.size();) {
-    Mirror* line = pieces[i].Line;
     const std::size_t first = i;
+    while (i < pieces.size() && pieces[i].Line == pieces[first].Line) ++i;
+    runs.emplace_back(first, i);
+  }
+  RunParts(runs.size(), HardwareThreads(), [&](std::size_t run) {
+    const auto [first, end] = runs[run];
     std::size_t total = 0;
-    for (; i < pieces.size() && pieces[i].Line == line; ++i) total += pieces[i].Kept.size();
+    for (std::size_t k = first; k < end; ++k) total += pieces[k].Kept.size();
+    Mirror* line = pieces[first].Line;
     line->Reduced = QVector<QCPGraphData>(qsizetype(total));
     line->ReducedReady = true;
     QCPGraphData* out = line->Reduced.data();
-    for (std::size_t k = first; k < i; ++k) {
+    for (std::size_t k = first; k < end; ++k) {
       pieces[k].Out = out;
       out += pieces[k].Kept.size();
     }
-  }
+  });
   RunParts(pieces.size(), HardwareThreads(), [&](std::size_t part) {
     const Piece& p = pieces[part];
     const auto& xs = p.Series->XValues();

@@ -121,9 +121,12 @@ bool TGoals::ParseLine(std::string_view Line) {
   return true;
 }
 
-bool TGoals::Load(const std::string& FileName) {
+bool TGoals::Load(const std::string& FileName, std::string* Reason) {
   std::string text, error;
-  if (!ReadWholeFile(FileName, text, error)) return false;
+  if (!ReadWholeFile(FileName, text, error)) {
+    if (Reason) *Reason = error;
+    return false;
+  }
   TLines lines;
   lines.Assign(std::move(text));
   for (int i = 0; i < lines.Count(); ++i) ParseLine(lines[i]);

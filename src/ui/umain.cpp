@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QUrl>
 
+#include "analysis/ustatistic.h"
 #include "charts/uchartinfo.h"
 #include "charts/usmithgrid.h"
 #include "charts/usmithhelper.h"
@@ -76,6 +77,12 @@ void TfmMain::FormCreate() {
   FSmithHelper->OnDisplayUnitsChanged = [this] { OnSmithDisplayUnitsChanged(); };
   FSmithHelper->DrawSmithChart(SmithDefaultBase, DecimalSeparator());
 
+  FStatHelper = std::make_unique<TStatHelper>(StatChart(), *FGoals);
+  FStatHelper->SetDecimalSeparator(DecimalSeparator());
+  FStatHelper->Limits().OnFromFrequencyChanged = [this] { OnStatsFromFrequencyChanged(); };
+  FStatHelper->Limits().OnToFrequencyChanged = [this] { OnStatsToFrequencyChanged(); };
+  FStatHelper->OnBeforeShowReports = [this] { CallbackBeforeShowReports(); };
+
   ui->pcSettings->tabBar()->hide();
   ui->PC->setTabVisible(ui->PC->indexOf(ui->tsLog), false);
   ui->PC->setCurrentWidget(ui->tsGraph);
@@ -109,7 +116,6 @@ void TfmMain::FormCreate() {
 
   CreatePopups();
   ConnectHandlers();
-  DisableCommandsOfOtherTabs();
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
@@ -129,6 +135,8 @@ void TfmMain::FormDestroy() {
   delete FMTracker;
   FMTracker = nullptr;
   FSNP.reset();
+  // Its goal series share the goals; it goes while the goal list still stands.
+  FStatHelper.reset();
   FGoals.reset();
   FChartHelper.reset();
   FSmithHelper.reset();

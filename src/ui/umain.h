@@ -25,6 +25,7 @@ class TGoals;
 class TSNP;
 class TSettings;
 class TSmithHelper;
+class TStatHelper;
 class TfmTracker;
 
 namespace Ui {
@@ -224,6 +225,23 @@ class TfmMain : public QMainWindow, public TUpdateWindow {
   // Ends the program as File > Exit does, once the running handler returned.
   void Terminate() override;
 
+  // --- statistics, yield and goals (umain_statistic.cpp) ---
+  void bSelectGraphClick();
+  void bStatsFunctionsClick();
+  void bYieldClick();
+  void miStatsClearClick();
+  void sbStatsFetchAllClick();
+  // Hides the instruction panel once reports are drawn.
+  void CallbackBeforeShowReports();
+  void miGoalsClick();
+  void miStatsGoalsClick();
+  void miStatsLimitsClick();
+  void bStatsApplyRangeClick();
+  void OnStatsFromFrequencyChanged();
+  void OnStatsToFrequencyChanged();
+  void statsZoomWheelAfterMouseWheel();
+  TStatHelper& StatHelper() const { return *FStatHelper; }
+
   // --- model access ---
   const TSNP& SNP() const { return *FSNP; }
   TGoals& Goals() const { return *FGoals; }
@@ -266,7 +284,9 @@ class TfmMain : public QMainWindow, public TUpdateWindow {
   void ConnectRangePanels();
   void ConnectMatrix();
   void ConnectChartTools();
-  void DisableCommandsOfOtherTabs();
+  void ConnectStatistic();
+  // Shows the goals dialog on the shared list; true on OK.
+  bool RunGoalsDialog();
   // Connects a signal to a handler run under the guard.
   template <typename Sender, typename Signal>
   void Bind(Sender* sender, Signal signal, void (TfmMain::*handler)());
@@ -290,6 +310,7 @@ class TfmMain : public QMainWindow, public TUpdateWindow {
   std::unique_ptr<TGoals> FGoals;
   std::unique_ptr<TChartHelper> FChartHelper;
   std::unique_ptr<TSmithHelper> FSmithHelper;
+  std::unique_ptr<TStatHelper> FStatHelper;
   std::unique_ptr<TSettings> FSettings;
   TfmTracker* FMTracker = nullptr;  // child of the window, made on first use
   bool FSettingsSaved = false;

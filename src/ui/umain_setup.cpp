@@ -139,18 +139,7 @@ void TfmMain::ConnectHandlers() {
   ConnectChartTools();
   ConnectUpdates();
   ConnectMenus();
-}
-
-void TfmMain::DisableCommandsOfOtherTabs() {
-  // Commands served elsewhere (the goals dialog, statistics) stay switched
-  // off until they are built.
-  PMChart->findChild<QAction*>("miGoals")->setEnabled(false);
-  for (QAction* action : PMStats->actions())
-    if (action->objectName() != QStringLiteral("miStatsToClipboard")) action->setEnabled(false);
-  for (QWidget* widget : std::initializer_list<QWidget*>{
-           ui->bSelectGraph, ui->bStatsFunctions, ui->bYield,
-           ui->sbStatsFetchAll, ui->edStatFrom, ui->edStatTo, ui->bStatsApplyRange})
-    widget->setEnabled(false);
+  ConnectStatistic();
 }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -2,13 +2,17 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <cmath>
 
+#include "charts/goalseries.h"
 #include "plot/tchart.h"
 #include "ui/chartview.h"
 #include "ui/qt_wait.h"
@@ -193,6 +197,41 @@ std::vector<std::string> WindowTest::SeriesTitles(const TChart& chart) {
   std::vector<std::string> titles;
   for (std::size_t i = 0; i < chart.SeriesCount(); ++i) titles.push_back(chart.Series(i).Title());
   return titles;
+}
+
+void WindowTest::ClickItemBox(QListWidget* list, int row) {
+  QListWidgetItem* item = list->item(row);
+  ASSERT_NE(item, nullptr) << row;
+  list->scrollToItem(item);
+  QStyleOptionViewItem option;
+  option.initFrom(list);
+  option.rect = list->visualItemRect(item);
+  option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  option.text = item->text();
+  option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+  ClickOn(list->viewport(), box.center());
+}
+
+void WindowTest::ClickCell(QTableWidget* grid, int row, int column) {
+  QTableWidgetItem* item = grid->item(row, column);
+  ASSERT_NE(item, nullptr) << row << ", " << column;
+  grid->scrollToItem(item);
+  ClickOn(grid->viewport(), grid->visualItemRect(item).center());
+}
+
+std::vector<double> WindowTest::GoalSideMarkPixels(const ChartView* view, const TChart& chart) {
+  std::vector<double> lengths;
+  auto pixels = [view](double a, double b) {
+    return std::fabs(view->yAxis->coordToPixel(a) - view->yAxis->coordToPixel(b));
+  };
+  for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
+    const TChartSeries& s = chart.Series(i);
+    if (!IsGoalSeries(s)) continue;
+    lengths.push_back(pixels(s.GetYValue(0), s.GetYValue(1)));
+    lengths.push_back(pixels(s.GetYValue(3), s.GetYValue(2)));
+  }
+  return lengths;
 }
 
 namespace {

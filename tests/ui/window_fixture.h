@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QString>
@@ -181,6 +182,26 @@ class WindowTest : public ::testing::Test {
     std::function<void(QDialog*)> act_;
     bool done_ = false;
   };
+
+  // Acts on the next modal dialog, which must be a Dialog (see ModalHandler).
+  template <typename Dialog>
+  static std::unique_ptr<ModalHandler> WhenModal(std::function<void(Dialog&)> act) {
+    return std::make_unique<ModalHandler>([act](QDialog* shown) {
+      auto* dialog = qobject_cast<Dialog*>(shown);
+      if (!dialog) {
+        ADD_FAILURE() << "another dialog showed: " << shown->metaObject()->className();
+        return;
+      }
+      act(*dialog);
+    });
+  }
+  // A click on the tick box of a list item.
+  static void ClickItemBox(QListWidget* list, int row);
+  // A click in the middle of a grid cell.
+  static void ClickCell(QTableWidget* grid, int row, int column);
+
+  // Length in pixels of the ticks at both ends of every goal series, as drawn.
+  static std::vector<double> GoalSideMarkPixels(const ChartView* view, const TChart& chart);
 
   TempFolder home_;
   ScopedEnv envHome_, envAppData_, envLocalAppData_, envConfig_, envData_, envCache_, envDocuments_;

@@ -56,7 +56,7 @@ void TfmMain::FormCreate() {
   lStatus->setObjectName("lStatus");
   ui->sbStatus->addWidget(lStatus, 1);
 
-  ui->pInstructions->setText(QStringLiteral("1. Select graphs\n\r\n\r2. Select statistic\n\r\n\r3. Enjoy"));
+  ui->pInstructions->setText(QStringLiteral("1. Select graphs\n\n2. Select statistic\n\n3. Enjoy"));
   ui->pInstructions->raise();
 
   // Start-up goes on whatever the default goal file holds: a file that is

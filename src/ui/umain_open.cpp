@@ -75,7 +75,7 @@ bool TfmMain::OpenEncodedFile(const QByteArray& EncodedName) {
   if (!model) {
     busy.Restore();
     AppDialogs().Message(this, QStringLiteral("Error"),
-                         QStringLiteral("File open failed\n\r") + FileName + QStringLiteral("\n\r") + reason,
+                         QStringLiteral("File open failed\n") + FileName + QStringLiteral("\n") + reason,
                          Dialogs::Icon::Error, {Dialogs::Answer::Close});
     SetCaption();
     ui->PC->setCurrentWidget(ui->tsGraph);

@@ -132,10 +132,10 @@ TEST_F(MatrixTest, ThresholdSpansTheFileAndLessHighlightsValuesBelowIt) {
 
 TEST_F(MatrixTest, HintNamesTheCellAsTraceTitlesDo) {
   auto window = OpenMatrixFile(*this, false);
-  EXPECT_EQ(HintOver(*window, 1, 2), "S2,1\n\r2.000E-001");
+  EXPECT_EQ(HintOver(*window, 1, 2), "S2,1\n2.000E-001");
   EXPECT_TRUE(HintOver(*window, 0, 1).isEmpty());
   Choose(*window, "cbDisplay", 4);  // imaginary: five digits
-  EXPECT_EQ(HintOver(*window, 2, 1), "S1,2\n\r0.0000E+000");
+  EXPECT_EQ(HintOver(*window, 2, 1), "S1,2\n0.0000E+000");
 }
 
 TEST_F(MatrixTest, AddChartTakesTheCellsTraceThroughTheGuards) {

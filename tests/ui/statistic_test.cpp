@@ -23,7 +23,7 @@ TEST_F(StatisticTest, TheTabOffersItsCommandsAndTheInstructions) {
   ShowTab(*window, "tsStatistic");
   EXPECT_TRUE(InstructionsShown(*window));
   EXPECT_EQ(Child<QLabel>(*window, "pInstructions")->text(),
-            "1. Select graphs\n\r\n\r2. Select statistic\n\r\n\r3. Enjoy");
+            "1. Select graphs\n\n2. Select statistic\n\n3. Enjoy");
   for (const char* button : {"bSelectGraph", "bStatsFunctions", "bYield", "sbStatsFetchAll"})
     EXPECT_TRUE(Child<QWidget>(*window, button)->isEnabled()) << button;
   QStringList items;

@@ -1,15 +1,19 @@
 // Statistics and yield on many large traces: "Select graphs" confirmed with
 // 20 graph traces of 100,000 points each on frequency grids of their own (the
 // grid over them holds 2,000,000 frequencies) and all seven reports chosen,
-// measured up to the report and goal series standing in the chart model; and
-// the yield report of the same 20 traces against 5 active goals.
+// measured up to the report and goal series standing in the chart model, and
+// again up to their being drawn by the chart view offscreen at 1200 x 800;
+// and the yield report of the same 20 traces against 5 active goals.
 //
-// Targets on the reference machine: Select graphs <= 300 ms, yield <= 50 ms
-// (wall time; the CPU column is the time of all threads together).
+// Targets on the reference machine: Select graphs drawn <= 300 ms, yield
+// <= 50 ms (wall time; the CPU column is the time of all threads together).
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +24,7 @@
 #include "data/uutils.h"
 #include "plot/tchart.h"
 #include "plot/tlineseries.h"
+#include "ui/chartview.h"
 
 namespace {
 
@@ -89,6 +94,60 @@ void BM_SelectGraphsAllReports(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectGraphsAllReports)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// The statistics chart drawn offscreen at 1200 x 800, with all seven
+// reports chosen and the goals given.
+struct StatisticsView {
+  explicit StatisticsView(std::initializer_list<const char*> goalTitles = {}) : view(chart), stat(chart, goals) {
+    for (const char* title : goalTitles) goals.Add(title, 1.5e9, 2.5e9, -30, -30, false)->Active = true;
+    view.resize(1200, 800);
+    view.show();
+    QCoreApplication::processEvents();
+    view.replot(QCustomPlot::rpImmediateRefresh);
+    stat.SetReports(AllStatisticReports);
+  }
+  void Draw() { view.replot(QCustomPlot::rpImmediateRefresh); }
+  TChart chart;
+  ChartView view;
+  TGoals goals;
+  TStatHelper stat;
+};
+
+// The same until the view has drawn the reports (seven series of 20,000,000
+// points in all, 12,000,000 of them in the three bands) and the goal.
+void BM_SelectGraphsAllReportsDrawn(benchmark::State& state) {
+  const Graph& graph = LargeGraph();
+  StatisticsView shown({"Gain floor"});
+  for (auto _ : state) {
+    shown.stat.SelectTraces(graph.traces, fuGHz);
+    shown.Draw();
+    state.PauseTiming();
+    if (shown.view.plottableCount() != 8) state.SkipWithError("reports not drawn");
+    shown.stat.Clear();
+    shown.Draw();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SelectGraphsAllReportsDrawn)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// Redrawing those reports as the view moves: the whole chart, then zoomed
+// far in, then moved a little, each drawn at once.
+void BM_RedrawAllReportsWhileMoving(benchmark::State& state) {
+  StatisticsView shown;
+  shown.stat.SelectTraces(LargeGraph().traces, fuGHz);
+  shown.Draw();
+  const ViewRectangle full = shown.chart.FullExtent();
+  const double width = full.Width();
+  int step = 0;
+  for (auto _ : state) {
+    const double shrink = (step % 2 == 1 ? 0.499 : 0.0) * width;
+    const double shift = (step % 4 == 3 ? 0.0001 : 0.0) * width;
+    shown.chart.SetLogicalExtent({full.XMin + shift + shrink, full.XMax + shift - shrink, full.YMin, full.YMax});
+    shown.Draw();
+    ++step;
+  }
+}
+BENCHMARK(BM_RedrawAllReportsWhileMoving)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The parts of it: the copies and the grid, then the table of statistics.
 void BM_CopyAndGrid(benchmark::State& state) {
   const Graph& graph = LargeGraph();
@@ -129,4 +188,12 @@ BENCHMARK(BM_YieldFiveGoals)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTi
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

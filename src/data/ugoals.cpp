@@ -120,10 +120,13 @@ bool TGoals::ParseLine(std::string_view Line) {
   return true;
 }
 
-bool TGoals::Load(const std::string& FileName) {
+bool TGoals::Load(const std::string& FileName, std::string* Reason) {
   std::string error;
   TLines lines;
-  if (!lines.Load(FileName, error)) return false;
+  if (!lines.Load(FileName, error)) {
+    if (Reason) *Reason = error;
+    return false;
+  }
   lines.ForEach([this](std::string_view line) { ParseLine(line); });
   LastFile = FileName;
   return true;

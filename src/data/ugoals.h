@@ -61,9 +61,9 @@ class TGoals {
   // Adds the goal that one goal-file line describes; false when the line is
   // a comment or cannot be read whole.
   bool ParseLine(std::string_view Line);
-  // Appends the goals of a file; false (with the goals read so far kept and
-  // LastFile unchanged) when the file cannot be read.
-  bool Load(const std::string& FileName);
+  // Appends the goals of a file; false (with the goals read so far kept,
+  // LastFile unchanged and the reason in Reason) when the file cannot be read.
+  bool Load(const std::string& FileName, std::string* Reason = nullptr);
   // Loads "goals/default.gls" of the data folder when it exists. Anything
   // there that is not a regular file of at most MaxDefaultFileSize bytes is
   // not read: false, with the reason, and the list stays as it was; so does

@@ -3,5 +3,7 @@
 #include <algorithm>
 
 bool TargetList::Covers(SeriesId id) const {
-  return FIds.empty() || std::find(FIds.begin(), FIds.end(), id) != FIds.end();
+  return FAll || std::find(FIds.begin(), FIds.end(), id) != FIds.end();
 }
+
+void TargetList::Remove(SeriesId id) { std::erase(FIds, id); }

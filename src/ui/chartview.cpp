@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "analysis/parallel.h"
 #include "plot/tchart.h"
 #include "plot/tchartseries.h"
 #include "ui/chartcolor.h"
@@ -35,6 +36,12 @@ constexpr std::size_t DenseFrom = 4096;
 bool DrawsDense(const TChartSeries& series) {
   return series.Count() >= DenseFrom && !series.Pointer().Visible && series.LineStyle() == TPenStyle::Solid;
 }
+
+// From this many points on a line is drawn from a reduced copy; below, a
+// copy of every point costs less than keeping it in step with the view.
+constexpr std::size_t LongLinePoints = 1 << 16;
+// Long lines are reduced in pieces of this many points, on several threads.
+constexpr std::size_t ReductionPiece = LineBlockSize << 15;
 
 QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
@@ -235,11 +242,13 @@ void ChartView::ApplyPending() {
     RemoveMirrors();
   } else {
     if (FStructureDirty) ReconcileSeries();
+    PrepareLongLines();
     for (const SeriesId id : FDataDirty) {
       Mirror* mirror = FindMirror(id);
       const TChartSeries* series = FChart->FindSeries(id);
       if (mirror && series) SyncData(*mirror, *series);
     }
+    ShowLongLines();
     for (const SeriesId id : FStyleDirty) {
       Mirror* mirror = FindMirror(id);
       const TChartSeries* series = FChart->FindSeries(id);
@@ -322,9 +331,16 @@ void ChartView::SyncData(Mirror& mirror, const TChartSeries& series) {
     FLegendDirty = true;
   }
   const std::size_t count = series.Count();
-  if (kind == PlottableKind::Dense) {
+  const bool graph = kind == PlottableKind::Graph;
+  mirror.Long = graph && mirror.ReducedReady;
+  mirror.ReducedReady = false;
+  mirror.Shown.reset();
+  if (!mirror.Long) mirror.Reduced.clear();
+  if (mirror.Long) {
+    // ShowLongLines hands the graph its points.
+  } else if (kind == PlottableKind::Dense) {
     // Read from the model when drawn.
-  } else if (kind == PlottableKind::Graph) {
+  } else if (graph) {
     const auto& xs = series.XValues();
     const auto& ys = series.YValues();
     QVector<QCPGraphData> data(static_cast<qsizetype>(count));
@@ -340,6 +356,89 @@ void ChartView::SyncData(Mirror& mirror, const TChartSeries& series) {
     static_cast<QCPCurve*>(mirror.Plottable)->data()->set(data, /*alreadySorted=*/true);
   }
   CollectOwnColours(mirror, series);
+}
+
+void ChartView::PrepareLongLines() {
+  struct Piece {
+    Mirror* Line;
+    const TChartSeries* Series;
+    std::size_t Begin, End;        // points of the series
+    std::vector<std::size_t> Kept;  // of them, in the reduced drawing
+    QCPGraphData* Out = nullptr;    // where they go in it
+  };
+  std::vector<Mirror*> lines;
+  std::vector<const TChartSeries*> series;
+  for (const SeriesId id : FDataDirty) {
+    Mirror* mirror = FindMirror(id);
+    const TChartSeries* s = FChart->FindSeries(id);
+    if (!mirror || !s || s->Kind() != SeriesKind::Line || s->Count() < LongLinePoints) continue;
+    lines.push_back(mirror);
+    series.push_back(s);
+  }
+  std::vector<Piece> pieces;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (!series[k]->XAscending()) continue;
+    for (std::size_t begin = 0; begin < series[k]->Count(); begin += ReductionPiece)
+      pieces.push_back({lines[k], series[k], begin, std::min(series[k]->Count(), begin + ReductionPiece), {}});
+  }
+  // Pieces start at whole blocks, so together they keep what one pass would.
+  RunParts(pieces.size(), HardwareThreads(), [&](std::size_t part) {
+    Piece& p = pieces[part];
+    p.Kept = ReduceLine(std::span(p.Series->YValues()).subspan(p.Begin, p.End - p.Begin));
+  });
+  // Each line's drawing in one array, made on its own thread: its memory is
+  // first touched there.
+  std::vector<std::pair<std::size_t, std::size_t>> runs;  // pieces of one line
+  for (std::size_t i = 0; i < pieces.size();) {
+    const std::size_t first = i;
+    while (i < pieces.size() && pieces[i].Line == pieces[first].Line) ++i;
+    runs.emplace_back(first, i);
+  }
+  RunParts(runs.size(), HardwareThreads(), [&](std::size_t run) {
+    const auto [first, end] = runs[run];
+    std::size_t total = 0;
+    for (std::size_t k = first; k < end; ++k) total += pieces[k].Kept.size();
+    Mirror* line = pieces[first].Line;
+    line->Reduced = QVector<QCPGraphData>(qsizetype(total));
+    line->ReducedReady = true;
+    QCPGraphData* out = line->Reduced.data();
+    for (std::size_t k = first; k < end; ++k) {
+      pieces[k].Out = out;
+      out += pieces[k].Kept.size();
+    }
+  });
+  RunParts(pieces.size(), HardwareThreads(), [&](std::size_t part) {
+    const Piece& p = pieces[part];
+    const auto& xs = p.Series->XValues();
+    const auto& ys = p.Series->YValues();
+    for (std::size_t k = 0; k < p.Kept.size(); ++k) {
+      const std::size_t i = p.Begin + p.Kept[k];
+      p.Out[k] = QCPGraphData(xs[i], Drawable(ys[i]));
+    }
+  });
+}
+
+void ChartView::ShowLongLines() {
+  if (!FChart) return;
+  const QCPRange shown = xAxis->range();
+  const double columns = axisRect()->width();
+  for (Mirror& m : FMirrors) {
+    if (!m.Long) continue;
+    const TChartSeries* series = FChart->FindSeries(m.Id);
+    if (!series) continue;
+    const auto& xs = series->XValues();
+    const auto& ys = series->YValues();
+    const LineSlice slice = ChooseLineSlice(xs, shown.lower, shown.upper, columns, m.Shown.value_or(LineSlice{}));
+    if (m.Shown && *m.Shown == slice) continue;
+    QVector<QCPGraphData> data = m.Reduced;  // shared, not copied
+    if (!slice.Reduced) {
+      data = QVector<QCPGraphData>(qsizetype(slice.End - slice.Begin));
+      for (std::size_t i = slice.Begin; i < slice.End; ++i)
+        data[qsizetype(i - slice.Begin)] = QCPGraphData(xs[i], Drawable(ys[i]));
+    }
+    static_cast<QCPGraph*>(m.Plottable)->data()->set(data, /*alreadySorted=*/true);
+    m.Shown = slice;
+  }
 }
 
 void ChartView::SyncStyle(Mirror& mirror, const TChartSeries& series) {
@@ -505,6 +604,7 @@ void ChartView::updateLayout() {
     FitViewToAxisRect();
   }
   if (outer) {
+    ShowLongLines();
     ChooseAntialiasing();
     FInLayout = false;
   }

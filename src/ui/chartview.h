@@ -5,10 +5,12 @@
 #include <qcustomplot.h>
 
 #include <cstddef>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
 #include "plot/chartnotice.h"
+#include "plot/linereduction.h"
 #include "plot/readouttext.h"
 #include "plot/toolset.h"
 
@@ -25,8 +27,11 @@ class QCPTextElement;
 // of large files), a QCPCurve otherwise (goal masks, the Smith grid, small
 // polar traces). The model's notices only mark what changed; the plottables
 // catch up at the next replot, so filling a trace point by point costs one
-// copy, not one per point. A view that is not visible only notes that it is
-// stale and is drawn when it is shown.
+// copy, not one per point. A long ascending line is not copied whole: its
+// graph holds a reduced drawing while many points share a pixel column, and
+// the points near the shown range otherwise (see linereduction.h). A view
+// that is not visible only notes that it is stale and is drawn when it is
+// shown.
 //
 // Each layout hands the axis rectangle to the model (TChart::SetPlotArea) and
 // then shows the model's current extent, so the model's value/pixel mapping,
@@ -153,6 +158,12 @@ class ChartView : public QCustomPlot {
     PlottableKind Kind = PlottableKind::Curve;
     // Points whose marker has a colour of its own (only while markers show).
     std::vector<std::size_t> OwnColourPoints;
+    // A long line is handed to its graph in part (ShowLongLines): the points
+    // of its reduced drawing, and what the graph holds now.
+    bool Long = false;
+    QVector<QCPGraphData> Reduced;  // shared with the graph while it shows it
+    bool ReducedReady = false;      // made by PrepareLongLines for this sync
+    std::optional<LineSlice> Shown;
   };
 
   void Notice(const ChartNotice& notice);
@@ -161,6 +172,11 @@ class ChartView : public QCustomPlot {
   void SyncData(Mirror& mirror, const TChartSeries& series);
   void SyncStyle(Mirror& mirror, const TChartSeries& series);
   void CollectOwnColours(Mirror& mirror, const TChartSeries& series);
+  // Summarizes the long lines about to be synced and reduces them, one
+  // thread per line.
+  void PrepareLongLines();
+  // Gives each long line's graph the points the shown x range needs.
+  void ShowLongLines();
   void RestackPlottables();
   void RebuildLegend();
   // Puts the legend beside the axis rectangle while it has entries to show

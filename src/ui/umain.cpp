@@ -14,12 +14,13 @@
 #include <QTabBar>
 #include <QUrl>
 
+#include "analysis/ustatistic.h"
 #include "charts/uchartinfo.h"
 #include "charts/usmithgrid.h"
 #include "charts/usmithhelper.h"
-#include "crv_version.h"
 #include "data/ugoals.h"
 #include "data/usnp.h"
+#include "settings/unetupdate.h"
 #include "settings/usettings.h"
 #include "ui/chartview.h"
 #include "ui/guard.h"
@@ -55,7 +56,7 @@ void TfmMain::FormCreate() {
   lStatus->setObjectName("lStatus");
   ui->sbStatus->addWidget(lStatus, 1);
 
-  ui->pInstructions->setText(QStringLiteral("1. Select graphs\n\r\n\r2. Select statistic\n\r\n\r3. Enjoy"));
+  ui->pInstructions->setText(QStringLiteral("1. Select graphs\n\n2. Select statistic\n\n3. Enjoy"));
   ui->pInstructions->raise();
 
   // Start-up goes on whatever the default goal file holds: a file that is
@@ -76,10 +77,17 @@ void TfmMain::FormCreate() {
   FSmithHelper->OnDisplayUnitsChanged = [this] { OnSmithDisplayUnitsChanged(); };
   FSmithHelper->DrawSmithChart(SmithDefaultBase, DecimalSeparator());
 
+  FStatHelper = std::make_unique<TStatHelper>(StatChart(), *FGoals);
+  FStatHelper->SetDecimalSeparator(DecimalSeparator());
+  FStatHelper->Limits().OnFromFrequencyChanged = [this] { OnStatsFromFrequencyChanged(); };
+  FStatHelper->Limits().OnToFrequencyChanged = [this] { OnStatsToFrequencyChanged(); };
+  FStatHelper->OnBeforeShowReports = [this] { CallbackBeforeShowReports(); };
+
   ui->pcSettings->tabBar()->hide();
   ui->PC->setTabVisible(ui->PC->indexOf(ui->tsLog), false);
   ui->PC->setCurrentWidget(ui->tsGraph);
 
+  FVersion = std::make_unique<TVersion>();
   FSNP = std::make_unique<TSNP>();
   SetCaption();
   ui->pVersion->setText(StringVersion());
@@ -95,7 +103,9 @@ void TfmMain::FormCreate() {
       Warn(QStringLiteral("Settings not loaded, the defaults stand: ") + QString::fromStdString(error));
   });
   ShowSettings();
-  // The update check and the site news join here once they exist.
+  // A finding of the check switches to the About page; at start-up only the
+  // status bar shows it, so the Graph tab comes back below.
+  CheckForUpdatesAtStartup();
 
   ui->PC->setCurrentWidget(ui->tsGraph);
   CreateMatrixGrid();
@@ -105,7 +115,6 @@ void TfmMain::FormCreate() {
 
   CreatePopups();
   ConnectHandlers();
-  DisableCommandsOfOtherTabs();
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
@@ -125,6 +134,8 @@ void TfmMain::FormDestroy() {
   delete FMTracker;
   FMTracker = nullptr;
   FSNP.reset();
+  // Its goal series share the goals; it goes while the goal list still stands.
+  FStatHelper.reset();
   FGoals.reset();
   FChartHelper.reset();
   FSmithHelper.reset();
@@ -146,10 +157,7 @@ void TfmMain::Warn(const QString& S) {
 
 QString TfmMain::StringVersion() const {
   return QStringLiteral("v%1.%2.%3 build %4")
-      .arg(CRV_VERSION_MAJOR)
-      .arg(CRV_VERSION_MINOR)
-      .arg(CRV_VERSION_PATCH)
-      .arg(CRV_VERSION_BUILD);
+      .arg(FVersion->Major(), FVersion->Minor(), FVersion->Revision(), FVersion->Build());
 }
 
 void TfmMain::SetCaption() {

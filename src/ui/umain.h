@@ -7,6 +7,8 @@
 #include <string>
 
 #include "data/types.h"
+#include "plot/chartnotice.h"
+#include "settings/uupdatecommands.h"
 #include "ui/guard.h"
 #include "ui/umatrixvalues.h"
 
@@ -16,12 +18,14 @@ class QTimer;
 class ChartResizeGuard;
 class QLineEdit;
 class QMenu;
+class QTreeWidgetItem;
 class TChart;
 class TChartHelper;
 class TGoals;
 class TSNP;
 class TSettings;
 class TSmithHelper;
+class TStatHelper;
 class TfmTracker;
 class TMatrixGridModel;
 
@@ -32,7 +36,7 @@ class TfmMain;
 // The main window: six tabs (graph, Smith chart, statistics, S-matrix,
 // settings and a hidden log), the menus and the status bar. The logic is
 // split by tab over umain_*.cpp; every event handler runs through Guard.
-class TfmMain : public QMainWindow {
+class TfmMain : public QMainWindow, public TUpdateWindow {
   Q_OBJECT
  public:
   // Builds the working state in start-up order (FormCreate).
@@ -50,10 +54,10 @@ class TfmMain : public QMainWindow {
   void SetCaption();
   QString StringVersion() const;
   // Replaces the status bar text and paints it at once.
-  void SetStatus(const QString& S);
-  QString StatusText() const;
+  void SetStatus(const QString& S) override;
+  QString StatusText() const override;
   // Appends a line to the hidden log.
-  void Say(const QString& S);
+  void Say(const QString& S) override;
   // Both: the log keeps it, the status bar shows it.
   void Warn(const QString& S);
   void miExitClick();
@@ -128,6 +132,60 @@ class TfmMain : public QMainWindow {
   void miSmithViewAllClick();
   void cbSmithUnitsChange();
 
+  // --- menus, Settings page, export, trace colours, shift and smoothing
+  //     (umain_menus.cpp, umain_export.cpp, umain_tracetools.cpp) ---
+  // The Windows menu's marks follow the active tab.
+  void PCChange();
+  void miGraphClick();
+  void miSmithClick();
+  void miMatrixClick();
+  void miStatisticClick();
+  void miSettingsClick();
+  // Rebuilds the View menu from the active tab's pop-up.
+  void miViewClick();
+  // "Save as" only on the Graph and Smith tabs; its CSV entries only on Smith.
+  void miFileClick();
+  void miSaveClick();
+  // The tab's pop-up, directly below its tools button.
+  void bbGraphToolsClick();
+  void bbSmithToolsClick();
+  void miOpenExamplesClick();
+  void miFeedbackClick();
+  void miSiteClick();
+  void stSiteLinkClick();
+  void miAboutClick();
+  void tvSettingsChange(QTreeWidgetItem* Node);
+  // Saves the chart as an image of the format Fmt names ("png", "jpg",
+  // anything else BMP) under a name chosen in the save dialog.
+  void SaveImageAs(ChartView* Chart, const QString& Fmt);
+  void miAsPNGClick();
+  void miAsJPGClick();
+  void miAsBMPClick();
+  void miCopyToClipboardClick();
+  void miSmithToClipboardClick();
+  void miStatsToClipboardClick();
+  // Writes every Smith trace to a CSV file of its own in a chosen folder.
+  void miSaveSmithAsCSVRIClick();
+  void mSaveSmithAsCSVMAClick();
+  void miGraphTracesClick();
+  void MenuItem3Click();
+  void MenuItem5Click();
+  void MenuItem4Click();
+  // A trace the colour dialog deleted: off the read-out tools, ranges anew.
+  void OnTraceDeleted(SeriesId Series);
+
+ private:
+  void ConnectMenus();
+  void ConnectExport();
+  void ConnectTraceTools();
+  void SaveSmithAsCSV(int Mode);
+  // The chart of the image commands: the graph or the Smith chart, by tab.
+  ChartView* ImageChart() const;
+  // Opens a saved file or folder with the desktop's handler, without
+  // waiting; a missing handler only goes to the log.
+  void OpenWithDesktop(const QString& Path);
+
+ public:
   // --- range panels (umain_ranges.cpp) ---
   // Entering or double-clicking a range edit: opens the slider pop-up.
   void RangeEditEnter(QLineEdit* Edit);
@@ -143,6 +201,47 @@ class TfmMain : public QMainWindow {
   void OnSmithFromFrequencyChanged();
   void OnSmithToFrequencyChanged();
   TfmTracker* Tracker() const { return FMTracker; }
+
+  // --- updates and site news (umain_update.cpp) ---
+  // Asks the update server for a newer version and for missing data files;
+  // a failure goes to the status bar and the log.
+  void CheckForUpdates2();
+  // Mirrors the missing data; for a newer version, fetches and starts its
+  // installer and ends the program.
+  void TestUpdate();
+  void miUpdatesClick();
+  void bUpdateClick();
+  void miSiteNewsClick();
+  // Shows the site news modally when the page loads.
+  void ShowAdvertisement();
+  // Each activation until the news was shown once in the run shows it when
+  // "Show news" is ticked.
+  void FormActivate();
+  // What the update commands write into the window.
+  void ClearChanges() override;
+  void AddChange(const QString& S) override;
+  void ShowUpdatesPanel(bool Visible) override;
+  void SetNewVersionText(const QString& S) override;
+  void ShowAboutPage() override;
+  // Ends the program as File > Exit does, once the running handler returned.
+  void Terminate() override;
+
+  // --- statistics, yield and goals (umain_statistic.cpp) ---
+  void bSelectGraphClick();
+  void bStatsFunctionsClick();
+  void bYieldClick();
+  void miStatsClearClick();
+  void sbStatsFetchAllClick();
+  // Hides the instruction panel once reports are drawn.
+  void CallbackBeforeShowReports();
+  void miGoalsClick();
+  void miStatsGoalsClick();
+  void miStatsLimitsClick();
+  void bStatsApplyRangeClick();
+  void OnStatsFromFrequencyChanged();
+  void OnStatsToFrequencyChanged();
+  void statsZoomWheelAfterMouseWheel();
+  TStatHelper& StatHelper() const { return *FStatHelper; }
 
   // --- model access ---
   const TSNP& SNP() const { return *FSNP; }
@@ -186,7 +285,9 @@ class TfmMain : public QMainWindow {
   void ConnectRangePanels();
   void ConnectMatrix();
   void ConnectChartTools();
-  void DisableCommandsOfOtherTabs();
+  void ConnectStatistic();
+  // Shows the goals dialog on the shared list; true on OK.
+  bool RunGoalsDialog();
   // Connects a signal to a handler run under the guard.
   template <typename Sender, typename Signal>
   void Bind(Sender* sender, Signal signal, void (TfmMain::*handler)());
@@ -210,6 +311,7 @@ class TfmMain : public QMainWindow {
   std::unique_ptr<TGoals> FGoals;
   std::unique_ptr<TChartHelper> FChartHelper;
   std::unique_ptr<TSmithHelper> FSmithHelper;
+  std::unique_ptr<TStatHelper> FStatHelper;
   std::unique_ptr<TSettings> FSettings;
   TfmTracker* FMTracker = nullptr;  // child of the window, made on first use
   TMatrixGridModel* FMatrixGrid = nullptr;  // child of the grid
@@ -223,6 +325,14 @@ class TfmMain : public QMainWindow {
   QMenu* PMStats = nullptr;
   QMenu* PMGrid = nullptr;
   ChartResizeGuard* FResizeGuard = nullptr;
+
+  // --- updates and site news ---
+  void ConnectUpdates();
+  // The check at start-up: anything it finds or fails goes to the status
+  // bar or the log only.
+  void CheckForUpdatesAtStartup();
+  std::unique_ptr<TVersion> FVersion;
+  bool FAdShowed = false;  // the site news was shown (or tried) in this run
 };
 
 template <typename Sender, typename Signal>

@@ -10,25 +10,12 @@
 #include "charts/usmithhelper.h"
 #include "data/usnp.h"
 #include "data/uutils.h"
+#include "ui/busycursor.h"
 #include "ui/dialogs.h"
 #include "ui/umain.h"
 #include "ui_TfmMain.h"
 
 namespace {
-
-// The wait cursor for the life of the object.
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { Restore(); }
-  void Restore() {
-    if (FActive) QApplication::restoreOverrideCursor();
-    FActive = false;
-  }
-
- private:
-  bool FActive = true;
-};
 
 // Reads and parses a file into a fresh model; none when it cannot be read,
 // does not parse or holds no frequency point, with the reason in `Reason`.
@@ -88,7 +75,7 @@ bool TfmMain::OpenEncodedFile(const QByteArray& EncodedName) {
   if (!model) {
     busy.Restore();
     AppDialogs().Message(this, QStringLiteral("Error"),
-                         QStringLiteral("File open failed\n\r") + FileName + QStringLiteral("\n\r") + reason,
+                         QStringLiteral("File open failed\n") + FileName + QStringLiteral("\n") + reason,
                          Dialogs::Icon::Error, {Dialogs::Answer::Close});
     SetCaption();
     ui->PC->setCurrentWidget(ui->tsGraph);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "analysis/ustatistic.h"
 #include "charts/uchartinfo.h"
 #include "charts/usmithhelper.h"
 #include "data/ulimits.h"
@@ -23,12 +24,13 @@
 namespace {
 
 // Which data range an edit's slider spans.
-enum class RangeKind { GraphX, GraphY, Smith, None };
+enum class RangeKind { GraphX, GraphY, Smith, Statistic, None };
 
 RangeKind KindOf(const Ui::TfmMain& ui, const QLineEdit* edit) {
   if (edit == ui.edFromFrequency || edit == ui.edToFrequency) return RangeKind::GraphX;
   if (edit == ui.edYMin || edit == ui.edYMax) return RangeKind::GraphY;
   if (edit == ui.edSmithFrom || edit == ui.edSmithTo) return RangeKind::Smith;
+  if (edit == ui.edStatFrom || edit == ui.edStatTo) return RangeKind::Statistic;
   return RangeKind::None;
 }
 
@@ -65,6 +67,7 @@ TDoublePoint TfmMain::EditDataRange(const QLineEdit* Edit) const {
     case RangeKind::GraphX: return FChartHelper->GetFreqMinMax();
     case RangeKind::GraphY: return FChartHelper->GetYMinMax(true);
     case RangeKind::Smith: return FSmithHelper->Graphs().GetFreqMinMax(FSmithHelper->DisplayUnits());
+    case RangeKind::Statistic: return {FStatHelper->MinFrequency(), FStatHelper->MaxFrequency()};
     case RangeKind::None: break;
   }
   return {};
@@ -86,6 +89,7 @@ void TfmMain::RangeSliderMoved(QLineEdit* Edit) {
   const double v = SliderValue(range, FMTracker->CurrentPosition());
   Edit->setText(QString::fromStdString(FloatToStrFine(v, DecimalSeparator())));
   if (kind == RangeKind::Smith) bSmithApplyRangeClick();
+  else if (kind == RangeKind::Statistic) bStatsApplyRangeClick();
   else bGraphApplyRangeClick();
 }
 

@@ -137,25 +137,9 @@ void TfmMain::ConnectHandlers() {
   ConnectMatrix();
   ConnectRangePanels();
   ConnectChartTools();
-}
-
-void TfmMain::DisableCommandsOfOtherTabs() {
-  // Commands served elsewhere (export, dialogs, statistics, updates, the
-  // frame's menus) stay switched off until they are built.
-  for (QAction* action : {ui->miOpenExamples, ui->miFake, ui->MenuItem3, ui->MenuItem5, ui->MenuItem4, ui->miGraph,
-                          ui->miSmith, ui->miMatrix, ui->miStatistic, ui->miSettings, ui->miUpdates,
-                          ui->miHelpOpenExamples, ui->miSiteNews, ui->miFeedback, ui->miSite, ui->miAbout})
-    action->setEnabled(false);
-  ui->miSave->setEnabled(false);
-  for (const char* name : {"miSaveChartItem", "miCopyToClipboard", "miTraces", "miGoals"})
-    PMChart->findChild<QAction*>(name)->setEnabled(false);
-  for (const char* name : {"miSmithSavePNGItem", "miSaveSmithDataItem", "miSmithToClipboard"})
-    PMSmith->findChild<QAction*>(name)->setEnabled(false);
-  for (QAction* action : PMStats->actions()) action->setEnabled(false);
-  for (QWidget* widget : std::initializer_list<QWidget*>{
-           ui->bbGraphTools, ui->bbSmithTools, ui->bSelectGraph, ui->bStatsFunctions, ui->bYield,
-           ui->sbStatsFetchAll, ui->edStatFrom, ui->edStatTo, ui->bStatsApplyRange, ui->bUpdate})
-    widget->setEnabled(false);
+  ConnectUpdates();
+  ConnectMenus();
+  ConnectStatistic();
 }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {

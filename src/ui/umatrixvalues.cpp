@@ -108,7 +108,7 @@ std::string MatrixCellHint(const TSNP& SNP, int Display, int Point, int ACol, in
   if (data.GetCount() == 0) return {};
   if (ACol < 1 || ARow < 1 || ACol > data.Size || ARow > data.Size) return {};
   // Named as trace titles name it: receive port (row) first.
-  std::string text = "S" + std::to_string(ARow) + "," + std::to_string(ACol) + "\n\r";
+  std::string text = "S" + std::to_string(ARow) + "," + std::to_string(ACol) + "\n";
   const auto v = MatrixCellValue(SNP, Display, std::clamp(Point, 0, data.GetCount() - 1), ACol, ARow);
   if (!v) return text;
   return text + FormatMatrixScientific(*v, Display <= 3 ? 4 : 5, DecimalSeparator);

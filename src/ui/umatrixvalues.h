@@ -54,7 +54,7 @@ struct TMatrixCellStyle {
 // texts count as 0.
 TMatrixCellStyle MatrixCellStyle(int ACol, int ARow, std::string_view CellText, double Threshold, bool Less);
 
-// The hint of a data cell: "S<row>,<column>", LF CR, then the value in the
+// The hint of a data cell: "S<row>,<column>", a line end, then the value in the
 // scientific form with 4 significant digits for display indices 0..3 and 5
 // for the others; only the name when the pair is missing, empty outside the
 // data cells or without points.

@@ -149,9 +149,12 @@ TEST_F(GoalFilesTest, LoadAppendsAndRemembersTheFile) {
   ASSERT_TRUE(goals.Load(file.string()));
   EXPECT_EQ(goals.GetCount(), 4);
 
-  EXPECT_FALSE(goals.Load((dir / "missing.gls").string()));
+  std::string why;
+  EXPECT_FALSE(goals.Load((dir / "missing.gls").string(), &why));
+  EXPECT_EQ(why, "cannot open " + (dir / "missing.gls").string() + ": no such file");
   EXPECT_EQ(goals.LastFile, file.string());
-  EXPECT_FALSE(goals.Load(dir.string()));  // a folder cannot be read
+  EXPECT_FALSE(goals.Load(dir.string(), &why));  // a folder cannot be read
+  EXPECT_EQ(why, "cannot open " + dir.string() + ": not a regular file");
   EXPECT_EQ(goals.GetCount(), 4);
 }
 

@@ -201,6 +201,23 @@ TEST(TargetListTest, AppendTurnsAllIntoAnExplicitList) {
   EXPECT_TRUE(list.Covers(42));
 }
 
+TEST(TargetListTest, RemovingTheLastListedSeriesLeavesAListOfNone) {
+  TargetList list;
+  list.Remove(3);  // every series stays covered
+  EXPECT_TRUE(list.IsAll());
+  list.Append(3);
+  list.Append(9);
+  list.Append(3);
+  list.Remove(3);
+  EXPECT_EQ(list.Ids(), (std::vector<SeriesId>{9}));
+  list.Remove(9);
+  EXPECT_FALSE(list.IsAll());
+  EXPECT_FALSE(list.Covers(9));
+  EXPECT_FALSE(list.Covers(42));
+  list.Append(5);
+  EXPECT_TRUE(list.Covers(5));
+}
+
 // The nearest point by measuring every point, as the search did before it
 // had an index of the points.
 std::optional<PointHit> ScanNearest(const TChartSeries& s, const std::vector<TDoublePoint>& points,

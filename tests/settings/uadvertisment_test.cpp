@@ -20,35 +20,14 @@
 #include "settings/update_fixture.h"
 #include "settings/usettings.h"
 #include "settings/uupdatecommands.h"
+#include "support/whenshown.h"
 #include "ui/fake_dialogs.h"
 
 using crvtest::TestHttpServer;
+using crvtest::WhenShown;
 using crvtest::WriteBytes;
 
 namespace {
-
-// Runs Action on the news window once it is up as a modal window; the
-// window is closed by the action (or by the test after it).
-class WhenShown {
- public:
-  explicit WhenShown(std::function<void(QDialog*)> action) : action_(std::move(action)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* window = qobject_cast<TfmAdvertisment*>(QApplication::activeModalWidget());
-      if (!window || !window->isVisible()) return;
-      timer_.stop();
-      shown_ = true;
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-      action_(window);
-    });
-    timer_.start(5);
-  }
-  bool shown() const { return shown_; }
-
- private:
-  std::function<void(QDialog*)> action_;
-  QTimer timer_;
-  bool shown_ = false;
-};
 
 // The middle of a link's text in the browser's viewport.
 QPoint AnchorPoint(QTextBrowser* browser, const QString& href) {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "settings/httpserver.h"
+#include "support/httpserver.h"
 #include "settings/tempenv.h"
 
 namespace crvtest {

@@ -24,9 +24,11 @@ class FakeDialogs : public Dialogs {
   std::deque<QString> folders;          // SelectFolder() results
   std::deque<QColor> colors;            // SelectColor() results
   bool runResult = true;
+  bool openResult = true;               // OpenUrl(): false as when no program handles the link
 
   QList<Shown> messages;
   QStringList dialogTitles, dialogFilters, openedUrls, runPrograms;
+  QStringList saveSuffixes;             // the default suffix of every SaveFileName()
 
   Answer Message(QWidget*, const QString& title, const QString& text, Icon icon,
                  const QList<Answer>& buttons) override {
@@ -43,9 +45,10 @@ class FakeDialogs : public Dialogs {
     dialogFilters << filter;
     return Pop(openNames);
   }
-  QString SaveFileName(QWidget*, const QString& title, const QString& filter, const QString&) override {
+  QString SaveFileName(QWidget*, const QString& title, const QString& filter, const QString& suffix) override {
     dialogTitles << title;
     dialogFilters << filter;
+    saveSuffixes << suffix;
     return Pop(saveNames);
   }
   QString SelectFolder(QWidget*, const QString& title) override {
@@ -60,7 +63,7 @@ class FakeDialogs : public Dialogs {
   }
   bool OpenUrl(const QString& url) override {
     openedUrls << url;
-    return true;
+    return openResult;
   }
   bool RunAndWait(const QString& program, const QStringList& arguments) override {
     runPrograms << (program + " " + arguments.join(' '));

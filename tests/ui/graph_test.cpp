@@ -24,25 +24,13 @@ std::vector<SeriesId> TraceIds(const TChart& chart) {
   return ids;
 }
 
-// Shows every goal of the example goal file on the graph. The goals dialog
-// that does this for a user is not part of the window yet.
+// Shows every goal of the example goal file on the graph, as ticking them
+// all in the goals dialog does.
 void ShowAllGoals(TfmMain& window) {
   ASSERT_TRUE(window.Goals().Load((std::string(CRV_EXAMPLES) + "/example.gls")));
   for (int i = 0; i < window.Goals().GetCount(); ++i) window.Goals().GetItems(i)->Active = true;
   window.ChartHelper().ShowGoals();
   WindowTest::Settle(window);
-}
-
-// Length in pixels of the ticks at both ends of every goal series, as drawn.
-std::vector<double> SideMarkPixels(const ChartView* view, const TChart& chart) {
-  std::vector<double> lengths;
-  for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
-    const TChartSeries& s = chart.Series(i);
-    if (!IsGoalSeries(s)) continue;
-    lengths.push_back(std::fabs(view->yAxis->coordToPixel(s.GetYValue(0)) - view->yAxis->coordToPixel(s.GetYValue(1))));
-    lengths.push_back(std::fabs(view->yAxis->coordToPixel(s.GetYValue(3)) - view->yAxis->coordToPixel(s.GetYValue(2))));
-  }
-  return lengths;
 }
 
 // Chooses ports and format on the Graph tab and presses Add.
@@ -126,11 +114,11 @@ TEST_F(GraphTest, WheelZoomReplacesTheGoalSideMarks) {
   OpenByMenu(*window, Example("bandpass.s2p"));
   ShowAllGoals(*window);
   ChartView* view = window->GraphView();
-  for (double length : SideMarkPixels(view, window->GraphChart())) ASSERT_NEAR(length, 10.0, 0.51);
+  for (double length : GoalSideMarkPixels(view, window->GraphChart())) ASSERT_NEAR(length, 10.0, 0.51);
   for (int steps : {2, -1}) {
     SCOPED_TRACE(steps);
     Wheel(view, PixelOf(view, 2, -20), steps);
-    const std::vector<double> lengths = SideMarkPixels(view, window->GraphChart());
+    const std::vector<double> lengths = GoalSideMarkPixels(view, window->GraphChart());
     ASSERT_FALSE(lengths.empty());
     for (double length : lengths) EXPECT_NEAR(length, 10.0, 0.51);
   }

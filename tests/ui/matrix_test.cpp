@@ -133,10 +133,10 @@ TEST_F(MatrixTest, ThresholdSpansTheFileAndLessHighlightsValuesBelowIt) {
 
 TEST_F(MatrixTest, HintNamesTheCellAsTraceTitlesDo) {
   auto window = OpenMatrixFile(*this, false);
-  EXPECT_EQ(HintOver(*window, 1, 2), "S2,1\n\r2.000E-001");
+  EXPECT_EQ(HintOver(*window, 1, 2), "S2,1\n2.000E-001");
   EXPECT_TRUE(HintOver(*window, 0, 1).isEmpty());
   Choose(*window, "cbDisplay", 4);  // imaginary: five digits
-  EXPECT_EQ(HintOver(*window, 2, 1), "S1,2\n\r0.0000E+000");
+  EXPECT_EQ(HintOver(*window, 2, 1), "S1,2\n0.0000E+000");
 }
 
 TEST_F(MatrixTest, AddChartTakesTheCellsTraceThroughTheGuards) {
@@ -227,7 +227,7 @@ TEST_F(MatrixTest, AWideMatrixShowsEveryCellWhereItIsScrolledTo) {
   grid->scrollTo(grid->model()->index(7, 299));
   QCoreApplication::processEvents();
   EXPECT_TRUE(grid->viewport()->rect().contains(CellRect(*window, 299, 7).center()));
-  EXPECT_EQ(HintOver(*window, 299, 7), "S7,299\n\r7.299E+000");
+  EXPECT_EQ(HintOver(*window, 299, 7), "S7,299\n7.299E+000");
   // Threshold in the middle of 1.001 .. 300.3: row 7 lies below it, and
   // "Less" (ticked) highlights what lies below.
   EXPECT_TRUE(DrawnRed(*window, 299, 7));

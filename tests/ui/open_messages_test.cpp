@@ -54,7 +54,7 @@ TEST_F(OpenMessagesTest, AFailureNamesTheFileAndTheReasonOnLinesOfTheirOwn) {
     OpenByMenu(*window, c.path);
     ASSERT_EQ(dialogs_->messages.size(), 1);
     EXPECT_EQ(dialogs_->messages[0].title, "Error");
-    EXPECT_EQ(dialogs_->messages[0].text, "File open failed\n\r" + c.path + "\n\r" + reason);
+    EXPECT_EQ(dialogs_->messages[0].text, "File open failed\n" + c.path + "\n" + reason);
     const QString line = "File open failed: " + c.path + " (" + reason + ")";
     EXPECT_EQ(Status(*window), line);
     EXPECT_TRUE(Log(*window).contains(line)) << Log(*window).toStdString();

@@ -132,7 +132,7 @@ TEST_F(OpenTest, DropOpensInOrderAndStopsAtTheFirstFailure) {
   EXPECT_EQ(SeriesTitles(window->GraphChart()), std::vector<std::string>{"DB |S1,1|  rlc_load"});
   ASSERT_EQ(dialogs_->messages.size(), 1);
   const QString reason = "cannot open " + missing + ": no such file";
-  EXPECT_EQ(dialogs_->messages[0].text, "File open failed\n\r" + missing + "\n\r" + reason);
+  EXPECT_EQ(dialogs_->messages[0].text, "File open failed\n" + missing + "\n" + reason);
   EXPECT_EQ(Status(*window), "File open failed: " + missing + " (" + reason + ")");
 }
 
@@ -230,7 +230,7 @@ TEST_F(OpenTest, FailedOpeningKeepsThePreviousFile) {
 
     ASSERT_EQ(dialogs_->messages.size(), 1);
     EXPECT_EQ(dialogs_->messages[0].title, "Error");
-    EXPECT_TRUE(dialogs_->messages[0].text.startsWith("File open failed\n\r" + Fixture(name) + "\n\r"));
+    EXPECT_TRUE(dialogs_->messages[0].text.startsWith("File open failed\n" + Fixture(name) + "\n"));
     EXPECT_EQ(dialogs_->messages[0].icon, Dialogs::Icon::Error);
     EXPECT_EQ(dialogs_->messages[0].buttons, QList<Dialogs::Answer>{Dialogs::Answer::Close});
     EXPECT_EQ(window->windowTitle(), "Corvina v0.1.0 build 0  bandpass");

@@ -104,9 +104,9 @@ TEST(MatrixValuesTest, LessHighlightsValuesBelowTheThresholdAndTheOtherSideOther
 
 TEST(MatrixValuesTest, HintNamesTheCellReceivePortFirst) {
   auto snp = Parsed(kTwoPort);
-  EXPECT_EQ(MatrixCellHint(*snp, kReal, 0, 1, 2, '.'), "S2,1\n\r2.000E-001");
-  EXPECT_EQ(MatrixCellHint(*snp, kImaginary, 1, 2, 1, '.'), "S1,2\n\r0.0000E+000");
-  EXPECT_EQ(MatrixCellHint(*snp, kReal, 7, 1, 1, '.'), "S1,1\n\r5.000E-001");  // beyond the last point: the last
+  EXPECT_EQ(MatrixCellHint(*snp, kReal, 0, 1, 2, '.'), "S2,1\n2.000E-001");
+  EXPECT_EQ(MatrixCellHint(*snp, kImaginary, 1, 2, 1, '.'), "S1,2\n0.0000E+000");
+  EXPECT_EQ(MatrixCellHint(*snp, kReal, 7, 1, 1, '.'), "S1,1\n5.000E-001");  // beyond the last point: the last
   EXPECT_EQ(MatrixCellHint(*snp, kReal, 0, 0, 1, '.'), "");
   EXPECT_EQ(MatrixCellHint(*snp, kReal, 0, 3, 1, '.'), "");
   TSNP empty;

@@ -2,13 +2,17 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <cmath>
 
+#include "charts/goalseries.h"
 #include "plot/tchart.h"
 #include "ui/chartview.h"
 #include "ui/qt_wait.h"
@@ -194,5 +198,133 @@ std::vector<std::string> WindowTest::SeriesTitles(const TChart& chart) {
   for (std::size_t i = 0; i < chart.SeriesCount(); ++i) titles.push_back(chart.Series(i).Title());
   return titles;
 }
+
+void WindowTest::ClickItemBox(QListWidget* list, int row) {
+  QListWidgetItem* item = list->item(row);
+  ASSERT_NE(item, nullptr) << row;
+  list->scrollToItem(item);
+  QStyleOptionViewItem option;
+  option.initFrom(list);
+  option.rect = list->visualItemRect(item);
+  option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  option.text = item->text();
+  option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+  ClickOn(list->viewport(), box.center());
+}
+
+void WindowTest::ClickCell(QTableWidget* grid, int row, int column) {
+  QTableWidgetItem* item = grid->item(row, column);
+  ASSERT_NE(item, nullptr) << row << ", " << column;
+  grid->scrollToItem(item);
+  ClickOn(grid->viewport(), grid->visualItemRect(item).center());
+}
+
+std::vector<double> WindowTest::GoalSideMarkPixels(const ChartView* view, const TChart& chart) {
+  std::vector<double> lengths;
+  auto pixels = [view](double a, double b) {
+    return std::fabs(view->yAxis->coordToPixel(a) - view->yAxis->coordToPixel(b));
+  };
+  for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
+    const TChartSeries& s = chart.Series(i);
+    if (!IsGoalSeries(s)) continue;
+    lengths.push_back(pixels(s.GetYValue(0), s.GetYValue(1)));
+    lengths.push_back(pixels(s.GetYValue(3), s.GetYValue(2)));
+  }
+  return lengths;
+}
+
+namespace {
+
+QAction* MenuItemNamed(const QMenu* menu, const char* name) {
+  for (QAction* action : menu->actions())
+    if (action->objectName() == name || (action->menu() && action->menu()->objectName() == name)) return action;
+  return nullptr;
+}
+
+}  // namespace
+
+QMenu* WindowTest::OpenMenu(const TfmMain& window, const char* menu) {
+  auto* bar = Child<QMenuBar>(window, "MM");
+  auto* sub = Child<QMenu>(window, menu);
+  if (!bar || !sub) return nullptr;
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(sub->menuAction()).center());
+  EXPECT_TRUE(WaitUntil([&] { return sub->isVisible(); })) << menu;
+  return sub;
+}
+
+void WindowTest::CloseMenu(QMenu* menu) {
+  QTest::keyClick(menu, Qt::Key_Escape);
+  WaitUntil([&] { return !menu->isVisible(); });
+  // The menu bar keeps the keyboard after one Escape; a second lets it go.
+  if (QWidget* bar = qobject_cast<QWidget*>(menu->parent())) QTest::keyClick(bar, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+}
+
+QStringList WindowTest::MenuTexts(const QMenu* menu) {
+  QStringList texts;
+  for (const QAction* action : menu->actions())
+    if (action->isVisible()) texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  return texts;
+}
+
+bool WindowTest::ClickMenuPath(QMenu* menu, std::initializer_list<const char*> path) {
+  if (!WaitUntil([&] { return menu->isVisible(); })) return false;
+  const char* const* last = path.end() - 1;
+  for (const char* const* name = path.begin(); name != path.end(); ++name) {
+    QAction* action = MenuItemNamed(menu, *name);
+    if (!action) {
+      ADD_FAILURE() << "no item " << *name;
+      menu->close();
+      return false;
+    }
+    if (name == last) return ClickMenuItem(menu, action);
+    if (!action->menu() || !action->isVisible() || !action->isEnabled()) {
+      menu->close();
+      return false;
+    }
+    const QPoint at = menu->actionGeometry(action).center();
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    QMenu* sub = action->menu();
+    if (!WaitUntil([&] { return sub->isVisible(); })) return false;
+    menu = sub;
+  }
+  return false;
+}
+
+void WindowTest::ChooseMenuPath(const TfmMain& window, const char* menu, std::initializer_list<const char*> path) {
+  QMenu* open = OpenMenu(window, menu);
+  ASSERT_NE(open, nullptr);
+  ASSERT_TRUE(ClickMenuPath(open, path)) << menu << " > " << *(path.end() - 1);
+  Settle(window);
+}
+
+bool WindowTest::ChoosePopupPath(QWidget* owner, QMenu* popup, std::initializer_list<const char*> path, QPoint at) {
+  if (at.isNull()) at = owner->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, owner->mapToGlobal(at));
+  QApplication::sendEvent(owner, &event);
+  const bool chosen = ClickMenuPath(popup, path);
+  QCoreApplication::processEvents();
+  return chosen;
+}
+
+WindowTest::ModalHandler::ModalHandler(std::function<void(QDialog*)> act)
+    : timer_(std::make_unique<QTimer>()), act_(std::move(act)) {
+  QObject::connect(timer_.get(), &QTimer::timeout, [this] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    timer_->stop();
+    act_(dialog);
+    done_ = true;
+    if (dialog->isVisible()) {
+      ADD_FAILURE() << "the dialog " << dialog->objectName().toStdString() << " was left open";
+      dialog->reject();
+    }
+  });
+  timer_->start(0);
+}
+
+WindowTest::ModalHandler::~ModalHandler() = default;
 
 }  // namespace crvtest

@@ -6,14 +6,20 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -145,6 +151,59 @@ class WindowTest : public ::testing::Test {
   static QString CurrentTab(const TfmMain& window) {
     return Child<QTabWidget>(window, "PC")->currentWidget()->objectName();
   }
+
+  // --- menus with submenus, menus left open, modal dialogs ---
+  // Clicks the title of a menu of the menu bar and leaves the menu open.
+  static QMenu* OpenMenu(const TfmMain& window, const char* menu);
+  // Closes an open menu as Escape does.
+  static void CloseMenu(QMenu* menu);
+  // The captions of a menu's visible items in order, a separator as "-".
+  static QStringList MenuTexts(const QMenu* menu);
+  // In an open menu, clicks down a path of item names (an item's own name,
+  // or for a submenu its menu's name); each submenu on the way is opened by
+  // a click on its item. False when an item is missing, hidden or disabled.
+  static bool ClickMenuPath(QMenu* menu, std::initializer_list<const char*> path);
+  // Opens a menu of the menu bar by clicking its title, then clicks down
+  // the path ("miFile", {"miSave", "miAsPNG"}).
+  static void ChooseMenuPath(const TfmMain& window, const char* menu, std::initializer_list<const char*> path);
+  // Right-clicks `owner` and clicks down the path in its pop-up.
+  static bool ChoosePopupPath(QWidget* owner, QMenu* popup, std::initializer_list<const char*> path, QPoint at = {});
+
+  // Acts on the next modal dialog while its own event loop runs: made
+  // before the command that opens the dialog, it waits for the dialog to
+  // show, then calls `act` with it. A dialog that `act` leaves open is
+  // rejected, and the test fails, so a test never hangs in a modal loop.
+  class ModalHandler {
+   public:
+    explicit ModalHandler(std::function<void(QDialog*)> act);
+    ~ModalHandler();
+    bool Done() const { return done_; }
+
+   private:
+    std::unique_ptr<QTimer> timer_;
+    std::function<void(QDialog*)> act_;
+    bool done_ = false;
+  };
+
+  // Acts on the next modal dialog, which must be a Dialog (see ModalHandler).
+  template <typename Dialog>
+  static std::unique_ptr<ModalHandler> WhenModal(std::function<void(Dialog&)> act) {
+    return std::make_unique<ModalHandler>([act](QDialog* shown) {
+      auto* dialog = qobject_cast<Dialog*>(shown);
+      if (!dialog) {
+        ADD_FAILURE() << "another dialog showed: " << shown->metaObject()->className();
+        return;
+      }
+      act(*dialog);
+    });
+  }
+  // A click on the tick box of a list item.
+  static void ClickItemBox(QListWidget* list, int row);
+  // A click in the middle of a grid cell.
+  static void ClickCell(QTableWidget* grid, int row, int column);
+
+  // Length in pixels of the ticks at both ends of every goal series, as drawn.
+  static std::vector<double> GoalSideMarkPixels(const ChartView* view, const TChart& chart);
 
   TempFolder home_;
   ScopedEnv envHome_, envAppData_, envLocalAppData_, envConfig_, envData_, envCache_, envDocuments_;

@@ -1,4 +1,4 @@
-#include "settings/httpserver.h"
+#include "support/httpserver.h"
 
 #include <QFile>
 #include <QHostAddress>

@@ -1,0 +1,329 @@
+// The Statistic tab driven as a user drives it: Select graphs and Generate
+// through their dialogs, the pop-up's View All, Goals, Limits and Clear, the
+// statistic frequency panel with its slider, the wheel zoom with goal side
+// marks, and Calculate Yield's message.
+#include <QSlider>
+#include <QTest>
+
+#include "analysis/ustatistic.h"
+#include "data/ugoals.h"
+#include "plot/tlineseries.h"
+#include "ui/statistic_fixture.h"
+#include "ui/utracker.h"
+
+namespace crvtest {
+namespace {
+
+using StatisticTest = StatisticWindowTest;
+
+constexpr const char* kMidGoal = "Mid;1.5GHz;2.5GHz;-10;TRUE\n";
+
+TEST_F(StatisticTest, TheTabOffersItsCommandsAndTheInstructions) {
+  auto window = MakeWindow();
+  ShowTab(*window, "tsStatistic");
+  EXPECT_TRUE(InstructionsShown(*window));
+  EXPECT_EQ(Child<QLabel>(*window, "pInstructions")->text(),
+            "1. Select graphs\n\n2. Select statistic\n\n3. Enjoy");
+  for (const char* button : {"bSelectGraph", "bStatsFunctions", "bYield", "sbStatsFetchAll"})
+    EXPECT_TRUE(Child<QWidget>(*window, button)->isEnabled()) << button;
+  QStringList items;
+  for (QAction* action : window->StatsPopup()->actions())
+    items << action->objectName() + "=" + action->text() + (action->isEnabled() ? "" : " (off)");
+  EXPECT_EQ(items, QStringList({"miStatsViewAll=View All", "miStatsGoals=Goals", "miStatsLimits=Limits",
+                                "miStatsToClipboard=Copy", "miStatsClear=Clear"}));
+}
+
+TEST_F(StatisticTest, SelectGraphsCopiesTheTickedTracesAndDrawsReportsAndGoals) {
+  auto window = Start(kMidGoal);
+  StatsGoals(*window, Tick({0}));
+  ASSERT_EQ(GoalTitles(window->StatChart()), std::vector<std::string>{"Mid"});
+  EXPECT_DOUBLE_EQ(window->StatChart().Series(0).GetXValue(1), 1.5);  // in the graph's GHz
+
+  SelectGraphs(*window, [](TfmSelectGraph& d) {
+    ASSERT_EQ(d.Count(), 3);
+    EXPECT_EQ(d.ItemText(0), "DB |S1,1|  bandpass");
+    EXPECT_EQ(d.ItemText(2), "DB |S2,1|  bandpass");
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(d.Checked(i));
+    ClickItemBox(d.findChild<QListWidget*>("clbGraphs"), 0);
+    ClickItemBox(d.findChild<QListWidget*>("clbGraphs"), 2);
+    Press(d, "bOK");
+  });
+  Settle(*window);
+
+  const TChart& stats = window->StatChart();
+  EXPECT_EQ(SeriesTitles(stats), (std::vector<std::string>{"Minimum", "Maximum", "Average", "Mid"}));
+  EXPECT_EQ(LegendNames(window->StatView()), QStringList({"Minimum", "Maximum", "Average"}));
+  EXPECT_FALSE(InstructionsShown(*window));
+  EXPECT_EQ(EditText(*window, "edStatFrom"), "1");
+  EXPECT_EQ(EditText(*window, "edStatTo"), "3");
+  EXPECT_EQ(Status(*window), "Statistics of 2 traces");
+
+  // The reports over S1,1 and S2,1 at every one of their 201 frequencies.
+  const TChart& graph = window->GraphChart();
+  const double s11 = graph.Series(0).GetYValue(100);
+  const double s21 = graph.Series(2).GetYValue(100);
+  ASSERT_EQ(stats.Series(0).Count(), 201u);
+  EXPECT_EQ(stats.Series(0).GetXValue(100), 2.0);
+  EXPECT_EQ(stats.Series(0).GetYValue(100), std::min(s11, s21));
+  EXPECT_EQ(stats.Series(1).GetYValue(100), std::max(s11, s21));
+  EXPECT_EQ(stats.Series(2).GetYValue(100), (s11 + s21) / 2);
+  EXPECT_EQ(stats.Series(0).GetLabel(100), "Min: 2  " + FloatToStrFine(std::min(s11, s21)));
+
+  // The goal in the graph's unit: 1.5 to 2.5 GHz.
+  const TChartSeries& goal = stats.Series(3);
+  EXPECT_EQ(goal.GetXValue(1), 1.5);
+  EXPECT_EQ(goal.GetXValue(2), 2.5);
+
+  // Opening it again ticks the traces chosen before; Cancel changes nothing.
+  const SeriesId minimum = stats.Series(0).Id();
+  SelectGraphs(*window, [](TfmSelectGraph& d) {
+    EXPECT_TRUE(d.Checked(0));
+    EXPECT_FALSE(d.Checked(1));
+    EXPECT_TRUE(d.Checked(2));
+    EXPECT_FALSE(d.findChild<QLabel*>("pTracesWarning")->isVisible());
+    Press(d, "bSelectAll");
+    Press(d, "bCancel");
+  });
+  EXPECT_EQ(stats.Series(0).Id(), minimum);
+  EXPECT_EQ(window->StatHelper().GetCount(), 2);
+}
+
+TEST_F(StatisticTest, SelectGraphsNamesTheTracesItCouldNotCopy) {
+  auto window = Start(kMidGoal);
+  // A data trace without points; no file gives one, so it is put on the graph.
+  auto empty = std::make_unique<TLineSeries>();
+  empty->SetTitle("Empty trace");
+  window->GraphChart().AddSeries(std::move(empty));
+  SelectGraphs(*window, [](TfmSelectGraph& d) {
+    ASSERT_EQ(d.Count(), 4);
+    Press(d, "bSelectAll");
+    Press(d, "bOK");
+  });
+  EXPECT_EQ(Status(*window), "Statistics of 3 traces; not copied, no points: Empty trace");
+  EXPECT_EQ(window->StatHelper().GetCount(), 3);
+  EXPECT_EQ(window->StatChart().Series(0).Count(), 201u);
+}
+
+TEST_F(StatisticTest, SelectGraphsWithNothingTickedEmptiesTheStatistics) {
+  auto window = Start(kMidGoal);
+  StatsGoals(*window, Tick({0}));
+  SelectGraphs(*window, {0, 1});
+  ASSERT_EQ(window->StatHelper().GetCount(), 2);
+  SelectGraphs(*window, [](TfmSelectGraph& d) {
+    Press(d, "bClearAll");
+    Press(d, "bOK");
+  });
+  EXPECT_EQ(window->StatHelper().GetCount(), 0);
+  EXPECT_EQ(SeriesTitles(window->StatChart()), std::vector<std::string>{"Mid"});
+  EXPECT_EQ(EditText(*window, "edStatFrom"), "0");
+  EXPECT_EQ(EditText(*window, "edStatTo"), "0");
+  EXPECT_FALSE(InstructionsShown(*window));
+}
+
+TEST_F(StatisticTest, GenerateDrawsTheChosenReportsInOrderWithoutTheGoals) {
+  auto window = Start(kMidGoal);
+  StatsGoals(*window, Tick({0}));
+  SelectGraphs(*window, {0, 1, 2});
+  ChartView* view = window->StatView();
+  Wheel(view, view->rect().center(), 2);
+  ASSERT_TRUE(window->StatChart().IsZoomed());
+
+  const std::vector<std::string> before = SeriesTitles(window->StatChart());
+  Generate(*window, [](TfmSelectStatistic& d) {
+    Press(d, "bSelectAll");
+    Press(d, "bCancel");
+  });
+  EXPECT_EQ(SeriesTitles(window->StatChart()), before);
+
+  Generate(*window, [](TfmSelectStatistic& d) {
+    EXPECT_TRUE(d.MinChecked() && d.MaxChecked() && d.AvgChecked());
+    EXPECT_FALSE(d.QMeanChecked());
+    Press(d, "bSelectAll");
+    Press(d, "bOK");
+  });
+  Settle(*window);
+  const TChart& stats = window->StatChart();
+  EXPECT_EQ(SeriesTitles(stats), (std::vector<std::string>{"Minimum", "Maximum", "Average", "Standard deviation",
+                                                           "Sigma 3 ", "Sigma 2 ", "Sigma 1 "}));
+  EXPECT_FALSE(stats.IsZoomed());
+  EXPECT_EQ(stats.Series(4).Count(), 2 * 201u);
+  EXPECT_EQ(Status(*window), "Statistics of 3 traces");
+  EXPECT_EQ(LegendNames(view).size(), 7);
+
+  // The chart's Goals command brings the goals back.
+  StatsGoals(*window, [](TfmSelectGoals& d) { Press(d, "bOK"); });
+  EXPECT_EQ(GoalTitles(stats), std::vector<std::string>{"Mid"});
+
+  // The set chosen stays for the next selection.
+  SelectGraphs(*window, [](TfmSelectGraph& d) { Press(d, "bOK"); });
+  EXPECT_EQ(stats.SeriesCount(), 8u);
+}
+
+TEST_F(StatisticTest, ClearBringsTheInstructionsBackUntilTheNextReports) {
+  auto window = Start(kMidGoal);
+  StatsGoals(*window, Tick({0}));
+  SelectGraphs(*window, {1});
+  ASSERT_FALSE(InstructionsShown(*window));
+  ASSERT_TRUE(ChoosePopupItem(window->StatView(), window->StatsPopup(), "miStatsClear"));
+  Settle(*window);
+  EXPECT_EQ(window->StatChart().SeriesCount(), 0u);
+  EXPECT_EQ(window->StatHelper().GetCount(), 0);
+  EXPECT_TRUE(InstructionsShown(*window));
+  // Generate hides them again, even with nothing to draw.
+  Generate(*window, [](TfmSelectStatistic& d) { Press(d, "bOK"); });
+  EXPECT_FALSE(InstructionsShown(*window));
+  EXPECT_EQ(window->StatChart().SeriesCount(), 0u);
+}
+
+TEST_F(StatisticTest, ViewAllShowsTheWholeStatisticsChartAgain) {
+  auto window = Start(kMidGoal);
+  SelectGraphs(*window, {0, 2});
+  ChartView* view = window->StatView();
+  const TChart& stats = window->StatChart();
+  const std::function<void()> fits[] = {
+      [&] { Click(*window, "sbStatsFetchAll"); },
+      [&] { EXPECT_TRUE(ChoosePopupItem(view, window->StatsPopup(), "miStatsViewAll")); },
+  };
+  for (std::size_t i = 0; i < std::size(fits); ++i) {
+    SCOPED_TRACE(i);
+    Wheel(view, view->rect().center(), 2);
+    ASSERT_TRUE(stats.IsZoomed());
+    fits[i]();
+    Settle(*window);
+    EXPECT_FALSE(stats.IsZoomed());
+    EXPECT_DOUBLE_EQ(view->xAxis->range().lower, 1.0);
+    EXPECT_DOUBLE_EQ(view->xAxis->range().upper, 3.0);
+  }
+}
+
+TEST_F(StatisticTest, WheelZoomReplacesTheGoalSideMarks) {
+  auto window = Start(kMidGoal);
+  StatsGoals(*window, Tick({0}));
+  SelectGraphs(*window, {0, 1, 2});
+  Settle(*window);
+  ChartView* view = window->StatView();
+  ASSERT_EQ(GoalTitles(window->StatChart()).size(), 1u);
+  for (double length : GoalSideMarkPixels(view, window->StatChart())) ASSERT_NEAR(length, 10.0, 0.51);
+  for (int steps : {3, -1}) {
+    SCOPED_TRACE(steps);
+    Wheel(view, PixelOf(view, 2, -10), steps);
+    const std::vector<double> lengths = GoalSideMarkPixels(view, window->StatChart());
+    ASSERT_EQ(lengths.size(), 2u);
+    for (double length : lengths) EXPECT_NEAR(length, 10.0, 0.51);
+  }
+}
+
+TEST_F(StatisticTest, FrequencyPanelAppliesTheTypedWindow) {
+  auto window = Start(kMidGoal);
+  StatsGoals(*window, Tick({0}));
+  SelectGraphs(*window, {0, 2});
+  QAction* item = window->StatsPopup()->findChild<QAction*>("miStatsLimits");
+  auto* panel = Child<QWidget>(*window, "pStatLimits");
+  ASSERT_FALSE(panel->isVisible());
+  ASSERT_TRUE(ChoosePopupItem(window->StatView(), window->StatsPopup(), "miStatsLimits"));
+  Settle(*window);
+  ASSERT_TRUE(panel->isVisible());
+  EXPECT_TRUE(item->isChecked());
+  QLineEdit* from = Edit(*window, "edStatFrom");
+  QLineEdit* to = Edit(*window, "edStatTo");
+  EXPECT_EQ(window->focusWidget(), from);
+
+  const TChart& stats = window->StatChart();
+  struct Case {
+    QString from, to;
+    std::size_t points;
+    QString shownFrom, shownTo;
+  };
+  const Case cases[] = {
+      {"1,5", "2", 51, "1.5", "2"},  // 1.5 to 2 GHz in 10 MHz steps, ends included
+      {"2.5", "2.5", 1, "2.5", "2.5"},
+      {"", "", 0, "0", "0"},
+      {"abc", "3", 201, "abc", "3"},  // reads as 0, no change: the text stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from.toStdString() + " " + c.to.toStdString());
+    Type(from, c.from, false);
+    Type(to, c.to);  // Return applies
+    Settle(*window);
+    // Reports only: every Apply drops the goal series.
+    ASSERT_EQ(SeriesTitles(stats), (std::vector<std::string>{"Minimum", "Maximum", "Average"}));
+    EXPECT_EQ(stats.Series(0).Count(), c.points);
+    EXPECT_EQ(Status(*window), "Statistics of 2 traces");
+    EXPECT_EQ(from->text(), c.shownFrom);
+    EXPECT_EQ(to->text(), c.shownTo);
+  }
+  Type(from, "2", false);
+  Click(*window, "bStatsApplyRange");
+  EXPECT_EQ(stats.Series(0).Count(), 101u);
+
+  ASSERT_TRUE(ChoosePopupItem(window->StatView(), window->StatsPopup(), "miStatsLimits"));
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_FALSE(item->isChecked());
+}
+
+TEST_F(StatisticTest, FrequencyPanelSliderMovesTheWindow) {
+  auto window = Start(kMidGoal);
+  SelectGraphs(*window, {0, 2});
+  ASSERT_TRUE(ChoosePopupItem(window->StatView(), window->StatsPopup(), "miStatsLimits"));
+  Settle(*window);
+  QLineEdit* to = Edit(*window, "edStatTo");
+  ClickOn(to);
+  TfmTracker* tracker = window->Tracker();
+  ASSERT_NE(tracker, nullptr);
+  EXPECT_TRUE(tracker->isVisible());
+  EXPECT_EQ(tracker->CurrentPosition(), 100);  // 3 of 1..3
+  for (int i = 0; i < 25; ++i) QTest::keyClick(tracker->Slider(), Qt::Key_Down);
+  EXPECT_EQ(tracker->CurrentPosition(), 75);
+  EXPECT_EQ(to->text(), "2.5");
+  EXPECT_EQ(window->StatHelper().Limits().toFrequency(), 2.5);
+  EXPECT_EQ(window->StatChart().Series(0).Count(), 151u);
+}
+
+TEST_F(StatisticTest, YieldReportsEachActiveGoalInOneMessage) {
+  auto window = Start(
+      "S21 pass;1.9GHz;2.1GHz;-3;FALSE\n"
+      "S11 match;1.9 GHz;2.1 GHz;-15;TRUE\n");
+  Click(*window, "bYield");
+  ASSERT_EQ(dialogs_->messages.size(), 1);
+  EXPECT_EQ(dialogs_->messages[0].text, "No goals found !");
+
+  GraphGoals(*window, Tick({1}));
+  Click(*window, "bYield");
+  ASSERT_EQ(dialogs_->messages.size(), 2);
+  const QString match =
+      "Goal: S11 match \n"
+      "Total: 3\n"
+      "Passed: 2\n"
+      "   DB |S1,1|  bandpass\n"
+      "   DB |S2,2|  bandpass\n"
+      "\n"
+      "Failed: 1\n"
+      "   DB |S2,1|  bandpass\n"
+      "\n"
+      "Yield: 66.67 %\n"
+      "\n";
+  EXPECT_EQ(dialogs_->messages[1].text, match);
+  EXPECT_EQ(dialogs_->messages[1].buttons, QList<Dialogs::Answer>{Dialogs::Answer::Ok});
+
+  // Two active goals: two blocks in list order; goal series are not counted.
+  GraphGoals(*window, Tick({0}));
+  ASSERT_EQ(GoalTitles(window->GraphChart()).size(), 2u);
+  Click(*window, "bYield");
+  ASSERT_EQ(dialogs_->messages.size(), 3);
+  EXPECT_EQ(dialogs_->messages[2].text,
+            "Goal: S21 pass \n"
+            "Total: 3\n"
+            "Passed: 1\n"
+            "   DB |S2,1|  bandpass\n"
+            "\n"
+            "Failed: 2\n"
+            "   DB |S1,1|  bandpass\n"
+            "   DB |S2,2|  bandpass\n"
+            "\n"
+            "Yield: 33.33 %\n"
+            "\n" +
+                match);
+}
+
+}  // namespace
+}  // namespace crvtest

@@ -1,0 +1,526 @@
+// The update check, the update panel of the About page and the site news,
+// driven through the window against an update server on 127.0.0.1.
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "settings/usettings.h"
+#include "support/httpserver.h"
+#include "support/whenshown.h"
+#include "ui/qt_wait.h"
+#include "ui/window_fixture.h"
+
+namespace crvtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString kNewer = "New version 0.2.0 build 1 available !";
+const QString kDataMissing = "Some data files needs update";
+const QString kUpToDate = "Program version is up to date";
+const QString kNewsPath = "/apps/crv2/adv/index.html";
+
+// The running program is 0.1.0.0.
+const std::string kNewerVersion =
+    R"({"major":"0","minor":"2","revision":"0","build":"1","changes":["Faster loading","Smith chart export"],)"
+    R"("setup":"crv-setup-0.2.0.run"})";
+const std::string kNewerWithoutChanges = R"({"major":"0","minor":"2","revision":"0","build":"1"})";
+const std::string kSameVersion = R"({"major":"0","minor":"1","revision":"0","build":"0","changes":["Old"]})";
+
+// A host on 127.0.0.1 where nothing listens.
+QString ClosedHost() {
+  QTcpServer probe;
+  EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = probe.serverPort();
+  probe.close();
+  return QStringLiteral("127.0.0.1:%1").arg(port);
+}
+
+// A desktop that cannot open what it is given.
+class RefusingDialogs : public FakeDialogs {
+ public:
+  bool OpenUrl(const QString& url) override {
+    FakeDialogs::OpenUrl(url);
+    return false;
+  }
+};
+
+class UpdateWindowTest : public WindowTest {
+ protected:
+  // The preferences the next window starts with ("key=value" lines).
+  void Preferences(const std::string& lines) { WriteBytes(SettingsFile(), "[main]\n" + lines); }
+  // A file of the update service, below "/apps/crv/".
+  void Publish(const std::string& name, const std::string& content) {
+    WriteBytes(site_.path() / "apps" / "crv" / name, content);
+  }
+  void PublishNews(const std::string& html) { WriteBytes(site_.path() / "apps" / "crv2" / "adv" / "index.html", html); }
+  static QString ServicePath(const QString& name) { return "/apps/crv/" + name; }
+  QString Url(const QString& name) const { return server_.Url(ServicePath(name)); }
+
+  // The data folder the update mirrors into, and what the service lists.
+  fs::path Data() const { return Home() / "Documents" / "Corvina"; }
+  void PublishDataList() {
+    Publish("files.json", R"({"folders":["examples"],"files":["examples\\a.s2p"]})");
+    Publish("examples/a.s2p", "! published");
+  }
+  void DataPresent() { WriteBytes(Data() / "examples" / "a.s2p", "! local"); }
+
+  // From here on the desktop refuses whatever it is asked to open.
+  RefusingDialogs* RefuseOpening() {
+    auto refusing = std::make_unique<RefusingDialogs>();
+    RefusingDialogs* shell = refusing.get();
+    SetAppDialogs(std::move(refusing));
+    dialogs_.dialogs = shell;
+    return shell;
+  }
+
+  static QStringList LogLines(const TfmMain& window) {
+    return Log(window).split('\n', Qt::SkipEmptyParts);
+  }
+  static QStringList Changes(const TfmMain& window) {
+    QStringList lines;
+    const auto* list = Child<QListWidget>(window, "lbChanges");
+    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+    return lines;
+  }
+  static QString Headline(const TfmMain& window) { return Child<QLabel>(window, "stNewVersion")->text(); }
+  static bool PanelShown(const TfmMain& window) { return Child<QWidget>(window, "pUpdates")->isVisible(); }
+  static QString SettingsNode(const TfmMain& window) {
+    const QTreeWidgetItem* node = Child<QTreeWidget>(window, "tvSettings")->currentItem();
+    return node ? node->text(0) : QString();
+  }
+  static QString SettingsPage(const TfmMain& window) {
+    return Child<QTabWidget>(window, "pcSettings")->currentWidget()->objectName();
+  }
+  int NewsRequests() const { return int(server_.Paths().count(kNewsPath)); }
+
+  // Another window takes the activation, then the main window gets it back.
+  static void Reactivate(TfmMain& window) {
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&other));
+    other.activateWindow();
+    EXPECT_TRUE(WaitUntil([&] { return other.isActiveWindow(); }));
+    // A news window the activation opens holds the activation while it is
+    // up; the offscreen platform does not hand it back when that window
+    // closes, so it is asked for again, as a user clicking the window does.
+    window.activateWindow();
+    EXPECT_TRUE(WaitUntil([&] {
+      if (QApplication::activeModalWidget()) return false;
+      if (!window.isActiveWindow()) window.activateWindow();
+      return window.isActiveWindow();
+    }));
+    Settle(window);
+  }
+
+  TempFolder site_;
+  TestHttpServer server_{site_.path()};
+  ScopedEnv host_{"CRV_UPDATE_HOST", server_.Host().toStdString()};
+};
+
+// Neither the start-up check nor the news at activation.
+const std::string kQuiet = "checkUpdates=0\ndontShowAds=1\n";
+
+TEST_F(UpdateWindowTest, CheckUpdatesFromTheHelpMenuReportsWhatItFound) {
+  struct Case {
+    const char* what;
+    std::string version;
+    bool dataPresent;
+    const char* tab;  // the active tab afterwards
+    bool panel;
+    QString headline;
+    QStringList changes;
+    QString status;
+    QStringList log;
+  };
+  const Case cases[] = {
+      {"newer version", kNewerVersion, true, "tsSettings", true, kNewer,
+       {"Changes:", "Faster loading", "Smith chart export"}, kNewer,
+       {"checkForUpdates #1", "checkForUpdates #2", "checkForUpdates #3", "checkForUpdates #4", "checkForUpdates #6"}},
+      {"newer version, data missing", kNewerWithoutChanges, false, "tsSettings", true, kDataMissing,
+       {kDataMissing}, kDataMissing,
+       {"checkForUpdates #1", "checkForUpdates #2", "checkForUpdates #3", "checkForUpdates #4", "checkForUpdates #5",
+        "checkForUpdates #6"}},
+      {"up to date", kSameVersion, true, "tsGraph", false, "New version available !", {}, kUpToDate,
+       {"checkForUpdates #1", "checkForUpdates #2", "checkForUpdates #4", "checkForUpdates #6"}},
+      {"up to date, data missing", kSameVersion, false, "tsSettings", true, kDataMissing, {kDataMissing},
+       kDataMissing,
+       {"checkForUpdates #1", "checkForUpdates #2", "checkForUpdates #4", "checkForUpdates #5",
+        "checkForUpdates #6"}},
+  };
+  Preferences(kQuiet);
+  PublishDataList();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Publish("version.json", c.version);
+    fs::remove_all(Data());
+    if (c.dataPresent) DataPresent();
+    auto window = MakeWindow();
+    server_.ClearRequests();
+    ChooseMenuItem(*window, "miHelp", "miUpdates");
+    EXPECT_EQ(CurrentTab(*window), QString(c.tab));
+    if (c.panel) {
+      EXPECT_EQ(SettingsPage(*window), QString("tsAbout"));
+      EXPECT_EQ(SettingsNode(*window), "About");
+    }
+    EXPECT_EQ(PanelShown(*window), c.panel);
+    EXPECT_EQ(Headline(*window), c.headline);
+    EXPECT_EQ(Changes(*window), c.changes);
+    EXPECT_EQ(Status(*window), c.status);
+    EXPECT_EQ(LogLines(*window), c.log);
+    // The check fetches the two documents and creates nothing.
+    EXPECT_EQ(server_.Paths(), (QStringList{ServicePath("version.json"), ServicePath("files.json")}));
+    EXPECT_EQ(fs::exists(Data()), c.dataPresent);
+    EXPECT_TRUE(dialogs_->messages.isEmpty());
+  }
+}
+
+TEST_F(UpdateWindowTest, ANewCheckRefreshesThePanel) {
+  Preferences(kQuiet);
+  PublishDataList();
+  DataPresent();
+  Publish("version.json", kNewerVersion);
+  auto window = MakeWindow();
+  ChooseMenuItem(*window, "miHelp", "miUpdates");
+  ASSERT_TRUE(PanelShown(*window));
+  Publish("version.json", kSameVersion);
+  ChooseMenuItem(*window, "miHelp", "miUpdates");
+  EXPECT_FALSE(Child<QWidget>(*window, "pUpdates")->isVisibleTo(window.get()));
+  EXPECT_TRUE(Changes(*window).isEmpty());
+  EXPECT_EQ(Status(*window), kUpToDate);
+  // The headline keeps its last text; the tab stays where the user is.
+  EXPECT_EQ(Headline(*window), kNewer);
+  EXPECT_EQ(CurrentTab(*window), QString("tsSettings"));
+}
+
+TEST_F(UpdateWindowTest, ACheckThatFailsSaysWhatFailedInTheStatusBarAndTheLog) {
+  struct Case {
+    const char* what;
+    std::function<void(TestHttpServer&)> fault;
+    QString failing;  // the address that failed; empty: the server is down
+    QString reason;
+    QStringList log;  // before the failure
+  };
+  const Case cases[] = {
+      {"version.json missing",
+       [](TestHttpServer& s) { s.Set(ServicePath("version.json"), TestHttpServer::Status(404, "gone")); },
+       "version.json", "HTTP status 404", {"checkForUpdates #1"}},
+      {"version.json moved",
+       [](TestHttpServer& s) { s.Set(ServicePath("version.json"), TestHttpServer::Redirect(301, "/elsewhere")); },
+       "version.json", "HTTP status 301", {"checkForUpdates #1"}},
+      {"files.json no JSON",
+       [](TestHttpServer& s) { s.Set(ServicePath("files.json"), TestHttpServer::Status(200, "<html/>")); },
+       "files.json", "no JSON", {"checkForUpdates #1", "checkForUpdates #2", "checkForUpdates #4"}},
+      {"server down", nullptr, "", "", {"checkForUpdates #1"}},
+  };
+  Preferences(kQuiet);
+  PublishDataList();
+  DataPresent();
+  Publish("version.json", kSameVersion);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto window = MakeWindow();
+    std::optional<ScopedEnv> down;
+    QString failing;
+    if (c.fault) {
+      c.fault(server_);
+      failing = Url(c.failing);
+    } else {
+      const QString host = ClosedHost();
+      down.emplace("CRV_UPDATE_HOST", host.toStdString());
+      failing = "http://" + host + "/apps/crv/version.json";
+    }
+    ChooseMenuItem(*window, "miHelp", "miUpdates");
+    const QString status = Status(*window);
+    EXPECT_TRUE(status.startsWith("Update check failed: " + failing + ": " + c.reason)) << status.toStdString();
+    QStringList log = c.log;
+    log << status;
+    EXPECT_EQ(LogLines(*window), log);
+    EXPECT_FALSE(Child<QWidget>(*window, "pUpdates")->isVisibleTo(window.get()));
+    EXPECT_TRUE(dialogs_->messages.isEmpty());
+    server_.Unset(ServicePath("version.json"));
+    server_.Unset(ServicePath("files.json"));
+  }
+}
+
+TEST_F(UpdateWindowTest, WhileARequestRunsTheStatusBarSaysWhatIsFetchedAndTheCursorIsBusy) {
+  Preferences(kQuiet);
+  PublishDataList();
+  DataPresent();
+  Publish("version.json", kSameVersion);
+  PublishNews("<p>news</p>");
+  WhenShown news([](QDialog* dialog) { dialog->close(); });
+  auto window = MakeWindow();
+  QStringList seen;
+  server_.onRequest = [&](const TestHttpServer::Request& request) {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    const bool busy = cursor && cursor->shape() == Qt::WaitCursor;
+    seen << request.path + (busy ? " busy: " : " idle: ") + Status(*window);
+  };
+  ChooseMenuItem(*window, "miHelp", "miUpdates");
+  ChooseMenuItem(*window, "miHelp", "miSiteNews");
+  EXPECT_EQ(seen, (QStringList{ServicePath("version.json") + " busy: Fetching " + Url("version.json"),
+                               ServicePath("files.json") + " busy: Fetching " + Url("files.json"),
+                               kNewsPath + " busy: Fetching " + server_.Url(kNewsPath)}));
+  EXPECT_EQ(news.count(), 1);
+  // Afterwards the status bar shows again what it showed before.
+  EXPECT_EQ(Status(*window), kUpToDate);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  server_.onRequest = nullptr;
+}
+
+TEST_F(UpdateWindowTest, UpdateButtonMirrorsTheDataStartsTheInstallerAndEndsTheProgram) {
+  Preferences(kQuiet);
+  PublishDataList();
+  Publish("version.json", kNewerVersion);
+  Publish("crv-setup-0.2.0.run", "installer 0.2.0.1");
+  auto window = MakeWindow();
+  // Read at start-up; written again only when the program ends.
+  fs::remove(SettingsFile());
+  ChooseMenuItem(*window, "miHelp", "miUpdates");
+  ASSERT_EQ(Headline(*window), kDataMissing);
+  Click(*window, "bUpdate");
+  EXPECT_EQ(ReadBytes(Data() / "examples" / "a.s2p"), "! published");
+  const fs::path installer = Home() / "LocalAppData" / "crv" / "crv-setup-0.2.0.run";
+  EXPECT_EQ(ReadBytes(installer), "installer 0.2.0.1");
+  EXPECT_EQ(dialogs_->openedUrls, QStringList{QUrl::fromLocalFile(QString::fromStdString(installer.string())).toString()});
+  EXPECT_EQ(Status(*window), "update completed");
+  // The panel still shows what the check found.
+  EXPECT_EQ(Changes(*window), (QStringList{"Changes:", "Faster loading", "Smith chart export", kDataMissing}));
+  // The program ends as after File > Exit: the preferences are saved.
+  EXPECT_TRUE(WaitUntil([&] { return !window->isVisible(); }));
+  EXPECT_NE(ReadBytes(SettingsFile()).find("checkUpdates=0"), std::string::npos);
+}
+
+TEST_F(UpdateWindowTest, UpdateButtonKeepsTheProgramRunningWhenTheInstallerDoesNotStart) {
+  Preferences(kQuiet);
+  PublishDataList();
+  DataPresent();
+  Publish("version.json", kNewerVersion);
+  Publish("crv-setup-0.2.0.run", "installer 0.2.0.1");
+  auto window = MakeWindow();
+  ChooseMenuItem(*window, "miHelp", "miUpdates");
+  ASSERT_TRUE(PanelShown(*window));
+  RefusingDialogs* shell = RefuseOpening();
+  Click(*window, "bUpdate");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shell->openedUrls.size(), 1);
+  EXPECT_EQ(Status(*window), "The installer could not be started");
+  const QStringList log = LogLines(*window);
+  ASSERT_FALSE(log.isEmpty());
+  EXPECT_TRUE(log.last().startsWith("The installer could not be started: ")) << log.last().toStdString();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(ReadBytes(Data() / "examples" / "a.s2p"), "! local");
+}
+
+TEST_F(UpdateWindowTest, UpdateButtonWithAnUpToDateProgramMirrorsOnlyTheData) {
+  Preferences(kQuiet);
+  PublishDataList();
+  Publish("version.json", kSameVersion);
+  auto window = MakeWindow();
+  ChooseMenuItem(*window, "miHelp", "miUpdates");
+  ASSERT_EQ(Headline(*window), kDataMissing);
+  server_.ClearRequests();
+  Click(*window, "bUpdate");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ReadBytes(Data() / "examples" / "a.s2p"), "! published");
+  EXPECT_EQ(server_.Paths(), (QStringList{ServicePath("files.json"), ServicePath("examples/a.s2p"),
+                                          ServicePath("version.json")}));
+  EXPECT_EQ(Status(*window), "update completed");
+  EXPECT_TRUE(dialogs_->openedUrls.isEmpty());
+  EXPECT_FALSE(fs::exists(Home() / "LocalAppData" / "crv"));
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(UpdateWindowTest, StartUpCheckShowsItsFindingInTheStatusBarOnTheGraphTab) {
+  Preferences("checkUpdates=1\ndontShowAds=1\n");
+  PublishDataList();
+  DataPresent();
+  Publish("version.json", kNewerVersion);
+  auto window = MakeWindow();
+  EXPECT_EQ(CurrentTab(*window), QString("tsGraph"));
+  EXPECT_EQ(Status(*window), kNewer);
+  EXPECT_EQ(LogLines(*window), (QStringList{"checkForUpdates #1", "checkForUpdates #2", "checkForUpdates #3",
+                                            "checkForUpdates #4", "checkForUpdates #6"}));
+  EXPECT_TRUE(dialogs_->messages.isEmpty());
+  // The finding waits on the About page.
+  ShowTab(*window, "tsSettings");
+  EXPECT_EQ(SettingsPage(*window), QString("tsAbout"));
+  EXPECT_TRUE(PanelShown(*window));
+  EXPECT_EQ(Headline(*window), kNewer);
+  EXPECT_EQ(Changes(*window), (QStringList{"Changes:", "Faster loading", "Smith chart export"}));
+}
+
+TEST_F(UpdateWindowTest, StartUpCheckThatFailsIsSilentApartFromTheLog) {
+  struct Case {
+    const char* what;
+    std::optional<TestHttpServer::Canned> answer;  // of version.json; none: the server is down
+    QString reason;
+  };
+  const Case cases[] = {
+      {"missing", TestHttpServer::Status(404, "gone"), "HTTP status 404"},
+      {"no JSON", TestHttpServer::Status(200, "not json"), "no JSON"},
+      {"cut off", TestHttpServer::CutOff(R"({"major":"9","minor":"0","revision":"0","build":"0"})"), ""},
+      {"server down", std::nullopt, ""},
+  };
+  Preferences("checkUpdates=1\ndontShowAds=1\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<ScopedEnv> down;
+    QString failing = Url("version.json");
+    if (c.answer) {
+      server_.Set(ServicePath("version.json"), *c.answer);
+    } else {
+      const QString host = ClosedHost();
+      down.emplace("CRV_UPDATE_HOST", host.toStdString());
+      failing = "http://" + host + "/apps/crv/version.json";
+    }
+    auto window = MakeWindow();
+    EXPECT_EQ(Status(*window), "");
+    const QStringList log = LogLines(*window);
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[0], "checkForUpdates #1");
+    EXPECT_TRUE(log[1].startsWith("Update check failed: " + failing + ": " + c.reason)) << log[1].toStdString();
+    EXPECT_TRUE(dialogs_->messages.isEmpty());
+    EXPECT_EQ(CurrentTab(*window), QString("tsGraph"));
+    EXPECT_FALSE(Child<QWidget>(*window, "pUpdates")->isVisibleTo(window.get()));
+    server_.Unset(ServicePath("version.json"));
+  }
+}
+
+TEST_F(UpdateWindowTest, StartUpWithoutCheckForUpdatesAsksNothing) {
+  Preferences("checkUpdates=0\ndontShowAds=1\n");
+  Publish("version.json", kNewerVersion);
+  auto window = MakeWindow();
+  Reactivate(*window);
+  EXPECT_TRUE(server_.Paths().isEmpty()) << server_.Paths().join(' ').toStdString();
+  EXPECT_EQ(Status(*window), "");
+  EXPECT_TRUE(Log(*window).isEmpty());
+}
+
+TEST_F(UpdateWindowTest, NewsShowsAtTheFirstActivationAndNotAgain) {
+  Preferences("checkUpdates=0\n");
+  PublishNews("<html><body><h1>Corvina news</h1></body></html>");
+  QString text;
+  bool dontShowAtStart = true;
+  WhenShown news([&](QDialog* dialog) {
+    text = dialog->findChild<QTextBrowser*>("htmlPanel")->toPlainText();
+    dontShowAtStart = dialog->findChild<QCheckBox*>("cbDontShowAgain")->isChecked();
+    QTest::mouseClick(dialog->findChild<QPushButton*>("bClose"), Qt::LeftButton);
+  });
+  auto window = MakeWindow();
+  ASSERT_TRUE(WaitUntil([&] { return news.count() == 1; }));
+  EXPECT_TRUE(text.contains("Corvina news"));
+  EXPECT_FALSE(dontShowAtStart);
+  Reactivate(*window);
+  Reactivate(*window);
+  EXPECT_EQ(news.count(), 1);
+  EXPECT_EQ(NewsRequests(), 1);
+  EXPECT_TRUE(Child<QCheckBox>(*window, "cbShowNews")->isChecked());
+}
+
+TEST_F(UpdateWindowTest, DontShowAgainStopsTheNewsFromTheNextStartOn) {
+  Preferences("checkUpdates=0\n");
+  PublishNews("<p>news</p>");
+  WhenShown news([](QDialog* dialog) {
+    QTest::mouseClick(dialog->findChild<QCheckBox*>("cbDontShowAgain"), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("bClose"), Qt::LeftButton);
+  });
+  auto window = MakeWindow();
+  ASSERT_TRUE(WaitUntil([&] { return news.count() == 1; }));
+  EXPECT_FALSE(Child<QCheckBox>(*window, "cbShowNews")->isChecked());
+  ChooseMenuItem(*window, "miFile", "miExit");
+  window.reset();
+  EXPECT_NE(ReadBytes(SettingsFile()).find("dontShowAds=1"), std::string::npos);
+
+  window = MakeWindow();
+  Reactivate(*window);
+  EXPECT_FALSE(Child<QCheckBox>(*window, "cbShowNews")->isChecked());
+  EXPECT_EQ(news.count(), 1);
+  EXPECT_EQ(NewsRequests(), 1);
+}
+
+TEST_F(UpdateWindowTest, NewsThatDoesNotLoadShowsNothingAndIsNotTriedAgain) {
+  Preferences("checkUpdates=0\n");
+  server_.Set(kNewsPath, TestHttpServer::Status(404, "<p>gone</p>"));
+  WhenShown news([](QDialog* dialog) { dialog->close(); });
+  auto window = MakeWindow();
+  ASSERT_TRUE(WaitUntil([&] { return NewsRequests() == 1; }));
+  Reactivate(*window);
+  EXPECT_EQ(NewsRequests(), 1);
+  EXPECT_EQ(news.count(), 0);
+  EXPECT_TRUE(dialogs_->messages.isEmpty());
+  EXPECT_EQ(Status(*window), "");
+  EXPECT_TRUE(Child<QCheckBox>(*window, "cbShowNews")->isChecked());
+}
+
+TEST_F(UpdateWindowTest, TickingShowNewsLaterShowsTheNewsAtTheNextActivationOnce) {
+  Preferences(kQuiet);
+  PublishNews("<p>news</p>");
+  WhenShown news([](QDialog* dialog) {
+    QTest::mouseClick(dialog->findChild<QPushButton*>("bClose"), Qt::LeftButton);
+  });
+  auto window = MakeWindow();
+  Reactivate(*window);
+  EXPECT_EQ(NewsRequests(), 0);
+  ShowTab(*window, "tsSettings");
+  Click(*window, "cbShowNews");
+  EXPECT_FALSE(window->Settings().DontShowAds());
+  EXPECT_EQ(news.count(), 0);
+  Reactivate(*window);
+  EXPECT_TRUE(WaitUntil([&] { return news.count() == 1; }));
+  Reactivate(*window);
+  EXPECT_EQ(news.count(), 1);
+  EXPECT_EQ(NewsRequests(), 1);
+}
+
+TEST_F(UpdateWindowTest, SiteNewsFromTheHelpMenuShowsTheNewsWhateverShowNewsSays) {
+  Preferences(kQuiet);
+  PublishNews("<p>news</p>");
+  bool dontShowAtStart = false;
+  WhenShown news([&](QDialog* dialog) {
+    auto* box = dialog->findChild<QCheckBox*>("cbDontShowAgain");
+    dontShowAtStart = box->isChecked();
+    if (box->isChecked()) QTest::mouseClick(box, Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("bClose"), Qt::LeftButton);
+  });
+  auto window = MakeWindow();
+  ChooseMenuItem(*window, "miHelp", "miSiteNews");
+  EXPECT_EQ(news.count(), 1);
+  EXPECT_TRUE(dontShowAtStart);
+  // Unticking "Don't show again" ticks "Show news" at once.
+  EXPECT_TRUE(Child<QCheckBox>(*window, "cbShowNews")->isChecked());
+  EXPECT_FALSE(window->Settings().DontShowAds());
+  // Shown once in this run already: the activations that follow leave it.
+  Reactivate(*window);
+  EXPECT_EQ(news.count(), 1);
+  // The menu shows it every time.
+  ChooseMenuItem(*window, "miHelp", "miSiteNews");
+  EXPECT_EQ(news.count(), 2);
+  EXPECT_FALSE(dontShowAtStart);
+  EXPECT_EQ(NewsRequests(), 2);
+}
+
+TEST_F(UpdateWindowTest, SiteNewsWithTheServerDownShowsNothing) {
+  Preferences(kQuiet);
+  WhenShown news([](QDialog* dialog) { dialog->close(); });
+  auto window = MakeWindow();
+  ScopedEnv down("CRV_UPDATE_HOST", ClosedHost().toStdString());
+  ChooseMenuItem(*window, "miHelp", "miSiteNews");
+  EXPECT_EQ(news.count(), 0);
+  EXPECT_TRUE(dialogs_->messages.isEmpty());
+  EXPECT_FALSE(Child<QCheckBox>(*window, "cbShowNews")->isChecked());
+  EXPECT_EQ(Status(*window), "");
+}
+
+}  // namespace
+}  // namespace crvtest

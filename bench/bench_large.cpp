@@ -26,6 +26,7 @@
 
 #include "data/uutils.h"
 #include "plot/tchart.h"
+#include "plot/tchartseries.h"
 #include "touchstone_gen.h"
 #include "ui/chartview.h"
 #include "ui/platformfolders.h"
@@ -191,12 +192,30 @@ void BM_SmithMouseMove(benchmark::State& state) {
 }
 BENCHMARK(BM_SmithMouseMove)->ArgName("random")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The Smith chart drawn again: unchanged (its dense trace's image is kept),
+// or with the trace's colour changed each time, which draws the trace anew.
 void BM_SmithRedraw(benchmark::State& state) {
   auto window = SmithWindow(state.range(0) != 0);
   ChartView* view = window->SmithView();
-  for (auto _ : state) view->replot(QCustomPlot::rpImmediateRefresh);
+  TChart& chart = window->SmithChart();
+  TChartSeries& trace = chart.Series(chart.SeriesCount() - 1);
+  const TColor colours[] = {trace.SeriesColor(), clRed};
+  int next = 1;
+  for (auto _ : state) {
+    if (state.range(1) != 0) {
+      trace.SetSeriesColor(colours[next]);
+      next = 1 - next;
+    }
+    view->replot(QCustomPlot::rpImmediateRefresh);
+  }
 }
-BENCHMARK(BM_SmithRedraw)->ArgName("random")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmithRedraw)
+    ->ArgNames({"random", "changed"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // One wheel step, alternately in and out, until the zoomed view is drawn.
 void BM_SmithWheelStep(benchmark::State& state) {

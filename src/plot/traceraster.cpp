@@ -88,17 +88,8 @@ TTraceRaster::TTraceRaster(int Width, int Height, int PenWidth)
       FBefore((FPen - 1) / 2),
       FAfter(FPen - 1 - FBefore),
       FMask(std::size_t(FWidth) * std::size_t(FHeight), 0) {
-  const std::size_t w = std::size_t(FWidth), h = std::size_t(FHeight);
-  FBlockColumns = CeilDiv(w, 8);
-  const std::size_t blockRows = CeilDiv(h, 8);
-  // What lies beyond the image counts as covered, so blocks at its edges
-  // can fill up too.
-  FBlocks.assign(FBlockColumns * blockRows, 0);
-  for (std::size_t by = 0; by < blockRows; ++by)
-    for (std::size_t bx = 0; bx < FBlockColumns; ++bx) {
-      const std::size_t inside = std::min<std::size_t>(8, w - 8 * bx) * std::min<std::size_t>(8, h - 8 * by);
-      FBlocks[by * FBlockColumns + bx] = std::uint8_t(FullBlock - inside);
-    }
+  FBlockColumns = CeilDiv(std::size_t(FWidth), 8);
+  CountBlocks();
   FDistances.assign(FBlocks.size(), 0);
   FNewlyFull = 0;
   // The distances are worked out again once this many blocks have filled.
@@ -168,11 +159,31 @@ void TTraceRaster::DrawPolylineInParts(std::span<const TDoublePoint> points, con
   });
   const std::size_t drawnBefore = FSegmentsDrawn;
   for (const auto& copy : copies) {
-    const auto& mask = copy->Mask();
-    for (std::size_t i = 0; i < mask.size(); ++i)
-      if (mask[i]) Set(i, int(i % std::size_t(FWidth)), int(i / std::size_t(FWidth)));
+    const std::uint8_t* mask = copy->Mask().data();
+    std::uint8_t* own = FMask.data();
+    for (std::size_t i = 0; i < FMask.size(); ++i) own[i] |= mask[i];
     FSegmentsDrawn += copy->SegmentsDrawn() - drawnBefore;
   }
+  CountBlocks();
+}
+
+void TTraceRaster::CountBlocks() {
+  // What lies beyond the image counts as covered, so blocks at its edges
+  // can fill up too.
+  const std::size_t w = std::size_t(FWidth), h = std::size_t(FHeight);
+  const std::size_t blockRows = CeilDiv(h, 8);
+  FBlocks.assign(FBlockColumns * blockRows, 0);
+  for (std::size_t by = 0; by < blockRows; ++by)
+    for (std::size_t bx = 0; bx < FBlockColumns; ++bx) {
+      const std::size_t inside = std::min<std::size_t>(8, w - 8 * bx) * std::min<std::size_t>(8, h - 8 * by);
+      FBlocks[by * FBlockColumns + bx] = std::uint8_t(FullBlock - inside);
+    }
+  for (std::size_t y = 0; y < h; ++y) {
+    const std::uint8_t* row = FMask.data() + y * w;
+    std::uint8_t* blocks = FBlocks.data() + (y >> BlockShift) * FBlockColumns;
+    for (std::size_t x = 0; x < w; ++x) blocks[x >> BlockShift] += row[x];
+  }
+  FNewlyFull = FBlocks.size();  // the distances are worked out anew
 }
 
 void TTraceRaster::DrawSegment(double X0, double Y0, double X1, double Y1, bool Reduced) {
@@ -294,45 +305,45 @@ void TTraceRaster::DrawClipped(long long A0, long long B0, long long A1, long lo
     ++FSegmentsDrawn;
     return;
   }
-  // The distance of a point of the segment to the nearest block not
-  // covered whole says whether the lines about it are covered already: all
-  // pixels within (d - 1) * 8 of it are. First the whole segment from its
-  // middle, then pieces of 32 lines each from theirs (looked at all at once,
-  // as none depends on another), then, where a piece lies close to a gap,
-  // its blocks themselves, 8 lines at a time; what is not covered is drawn.
+  // The distance of a point of the path to the nearest block not covered
+  // whole says how far along the segment every pixel is covered already:
+  // all pixels within (d - 1) * 8 of it are. So the segment is walked in
+  // jumps as long as that allows; where it comes close to a gap, its blocks
+  // are looked at themselves, 8 lines at a time, and what is not covered is
+  // drawn.
   bool drawn = false;
   // Blocks fill as the trace is drawn; the distances, worked out again once
   // enough have or some time has passed, only ever understate how far the
   // next gap is.
   if (FNewlyFull > FDistanceRefresh || (FNewlyFull > 0 && ++FSinceDistances > 16384)) UpdateDistances();
-  const long long spare = FPen + 2;  // the pen's square, the path's rounding, truncation
+  // A pixel of line a + k lies within k + spare of the path's point at line
+  // a (cut to the image): k along, and across k for the slope, the pen's
+  // square, the steps the square spans, rounding and truncation.
+  const long long spare = 3LL * FPen + 2;
   const double step = n > 0 ? double(B1 - B0) / double(n) : 0.0;
-  // Whether lines from..to are covered, judged from their middle line.
-  auto clearAround = [&](long long from, long long to) {
-    const long long middle = from + (to - from) / 2;
-    const double b = double(B0) + double(std::clamp(middle, A0, A1) - A0) * step;
+  // How many lines after line a are covered as well (negative: not a).
+  auto coveredAfter = [&](long long a) {
+    const double b = double(B0) + double(std::clamp(a, A0, A1) - A0) * step;
     const long long m = std::clamp((long long)b, 0LL, minorSize - 1);
-    const std::size_t block = Transposed
-                                  ? std::size_t(middle >> BlockShift) * FBlockColumns + std::size_t(m >> BlockShift)
-                                  : std::size_t(m >> BlockShift) * FBlockColumns + std::size_t(middle >> BlockShift);
-    // Every pixel of those lines lies within this of the middle point.
-    const long long reach = std::max(middle - from, to - middle) + spare;
-    return ((long long)FDistances[block] - 1) * 8 > reach;
+    const std::size_t block = Transposed ? std::size_t(a >> BlockShift) * FBlockColumns + std::size_t(m >> BlockShift)
+                                         : std::size_t(m >> BlockShift) * FBlockColumns + std::size_t(a >> BlockShift);
+    return ((long long)FDistances[block] - 1) * 8 - 1 - spare;
   };
-  if (clearAround(first, last)) return;
-  for (long long start = first; start <= last; start += 32) {
-    const long long end = std::min(start + 31, last);
-    if (clearAround(start, end)) continue;
-    for (long long a = start; a <= end; a += 8) {
-      const long long to = std::min(a + 7, end);
-      long long minorLow = 0, minorHigh = 0;
-      minorRange(a, to, minorLow, minorHigh);
-      const bool full = Transposed ? BlocksFull(minorLow, minorHigh, a, to) : BlocksFull(a, to, minorLow, minorHigh);
-      if (!full) {
-        drawLines(a, to);
-        drawn = true;
-      }
+  for (long long a = first; a <= last;) {
+    const long long covered = coveredAfter(a);
+    if (covered >= 0) {
+      a += covered + 1;
+      continue;
     }
+    const long long to = std::min(a + 7, last);
+    long long minorLow = 0, minorHigh = 0;
+    minorRange(a, to, minorLow, minorHigh);
+    const bool full = Transposed ? BlocksFull(minorLow, minorHigh, a, to) : BlocksFull(a, to, minorLow, minorHigh);
+    if (!full) {
+      drawLines(a, to);
+      drawn = true;
+    }
+    a = to + 1;
   }
   if (drawn) ++FSegmentsDrawn;
 }

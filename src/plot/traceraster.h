@@ -62,6 +62,8 @@ class TTraceRaster {
   void DrawClipped(long long A0, long long B0, long long A1, long long B1, bool Reduced);
   // Whether every block that holds a pixel of the rectangle is covered whole.
   bool BlocksFull(long long X0, long long X1, long long Y0, long long Y1) const;
+  // The covered pixels of every block, counted from the mask.
+  void CountBlocks();
   void UpdateDistances();
   void Set(std::size_t Pixel, int X, int Y);
 

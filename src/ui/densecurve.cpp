@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <span>
@@ -13,8 +14,9 @@
 #include "plot/traceraster.h"
 
 namespace {
-// Segments of the line worked out on one thread, a raster of their own.
-constexpr std::size_t PointsPerPart = 1 << 16;
+// Fewer segments than this are not worth a raster and a thread of their
+// own; more are shared out evenly among the threads.
+constexpr std::size_t MinPointsPerPart = 1 << 15;
 // Points drawn first: the stretches after them start from what they cover.
 constexpr std::size_t LeadPoints = 1 << 14;
 }  // namespace
@@ -74,7 +76,8 @@ void DenseCurve::draw(QCPPainter* painter) {
   const std::span<const TDoublePoint> points(series->GraphPoints());
   TTraceRaster raster(width, height, penWidth);
   if (FReduced)
-    raster.DrawPolylineInParts(points, map, LeadPoints, PointsPerPart,
+    raster.DrawPolylineInParts(points, map, LeadPoints,
+                               std::max(MinPointsPerPart, points.size() / HardwareThreads() + 1),
                                [](std::size_t parts, const std::function<void(std::size_t)>& part) {
                                  RunParts(parts, HardwareThreads(), part);
                                });

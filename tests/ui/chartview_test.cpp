@@ -345,6 +345,26 @@ TEST_F(ChartViewTest, DenseTraceIsDrawnAnewWhenItsPointsMove) {
   EXPECT_TRUE(redAt(50, 75));
 }
 
+// A hidden view draws nothing however its chart changes, but an image of it
+// (an export) shows the chart as it is, dense trace and all.
+TEST_F(ChartViewTest, HiddenViewDrawsNothingButItsImageShowsTheChart) {
+  view->hide();
+  int draws = 0;
+  QObject::connect(view.get(), &QCustomPlot::afterReplot, [&] { ++draws; });
+  auto trace = MakeSeries({{0, 0}, {100, 100}}, clRed);
+  for (int i = 0; i < 20000; ++i) trace->AddXY(i % 2 == 0 ? 10 : 90, 25);
+  const SeriesId id = Add(std::move(trace));
+  view->replot();
+  Settle();
+  EXPECT_EQ(draws, 0);
+  const QImage image = view->toPixmap(640, 420).toImage();
+  ASSERT_NE(qobject_cast<DenseCurve*>(view->plottableFor(id)), nullptr);
+  const QPointF p = PixelOf(50, 25);
+  EXPECT_TRUE(HasPixel(image, [](QColor c) { return c == QColor(255, 0, 0); },
+                       QRect(int(p.x()) - 1, int(p.y()) - 1, 3, 3)));
+  EXPECT_EQ(draws, 0);
+}
+
 TEST_F(ChartViewTest, StyleAndAppearanceFollowTheModel) {
   auto& s = chart.AddSeries(MakeSeries({{0, 0}, {1, 1}, {2, 0}, {3, 2}}, clRed, "T"));
   s.SetLineWidth(3);

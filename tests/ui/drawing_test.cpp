@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -13,6 +14,7 @@
 #include <QWheelEvent>
 
 #include "plot/tchart.h"
+#include "ui/chartcolor.h"
 #include "ui/chartview.h"
 #include "ui/qt_wait.h"
 #include "ui/window_fixture.h"
@@ -65,6 +67,21 @@ TEST_F(DrawingTest, AnOpeningDrawsTheGraphOnceAndTheSmithChartWhenItsTabIsShown)
   EXPECT_EQ(smithDrawn.count(), 1);
   EXPECT_NE(smith->plottableFor(trace), nullptr);
   EXPECT_EQ(graphDrawn.count(), 1);
+  // What the tab shows is the chart as the model has it now: its trace
+  // where an image drawn afresh from the model has it (smoothing aside).
+  const QImage shown = smith->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage fresh = smith->toPixmap().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), fresh.size());
+  const QRgb traceColour = ToQColor(window->SmithChart().Series(29).SeriesColor()).rgb();
+  int tracePixels = 0, alsoFresh = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (shown.pixel(x, y) == traceColour) {
+        ++tracePixels;
+        alsoFresh += fresh.pixel(x, y) == traceColour;
+      }
+  EXPECT_GT(tracePixels, 500);
+  EXPECT_GT(alsoFresh, tracePixels * 9 / 10);
 
   // Back on the graph, a unit change redraws it alone.
   ClickTab(*window, "tsGraph");

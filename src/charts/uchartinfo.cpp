@@ -1,8 +1,10 @@
 #include "charts/uchartinfo.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,8 @@ std::string IntegerText(int value) {
 }
 
 constexpr int TraceLineWidth = 2;
+// Fewer points than this are worked out in one go.
+constexpr std::size_t PointsPerPart = 1 << 16;
 
 }  // namespace
 
@@ -211,12 +215,26 @@ TLineSeries& TChartHelper::AddTrace(const TSNP& SNP, int ACol, int ARow, int Fmt
   const int fileUnits = SNP.Options.FrequencyUnitCode();
   const double factor = fileUnits == fuUndefined ? 1.0 : GetCoefficient(fileUnits, FreqUnits);
   std::vector<double> xs(static_cast<std::size_t>(count)), ys(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const double x = SNP.NetworkData.FrequencyValue(i) * factor;
-    const TDataPair& pair = SNP.NetworkData.GetSParameter(i, ARow, ACol);
-    xs[std::size_t(i)] = x;
-    ys[std::size_t(i)] = knownFormat ? pair.AsDisplay(Fmt, format, x) : 0.0;
-  }
+  // Each point on its own, so stretches of them are worked out side by side.
+  // A point that lacks the pair stops its stretch; the first of them is read
+  // again afterwards, to throw as a reading in order would.
+  const std::size_t parts = std::max<std::size_t>(1, std::size_t(count) / PointsPerPart);
+  std::vector<std::optional<int>> lacking(parts);
+  FRun(parts, [&](std::size_t part) {
+    for (std::size_t i = std::size_t(count) * part / parts; i < std::size_t(count) * (part + 1) / parts; ++i) {
+      const double x = SNP.NetworkData.FrequencyValue(int(i)) * factor;
+      try {
+        const TDataPair& pair = SNP.NetworkData.GetSParameter(int(i), ARow, ACol);
+        xs[i] = x;
+        ys[i] = knownFormat ? pair.AsDisplay(Fmt, format, x) : 0.0;
+      } catch (const std::out_of_range&) {
+        lacking[part] = int(i);
+        return;
+      }
+    }
+  });
+  for (const auto& point : lacking)
+    if (point) SNP.NetworkData.GetSParameter(*point, ARow, ACol);
   series->SetLabeler(TGraphPointLabeler{UnitToString(FreqUnits), title});
   series->AddPoints(xs, ys);
   series->SetShowInLegend(true);

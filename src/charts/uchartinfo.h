@@ -10,6 +10,7 @@
 #include "data/ugoals.h"
 #include "data/usnp.h"
 #include "data/uutils.h"
+#include "plot/partrunner.h"
 #include "plot/seriesstyle.h"
 #include "plot/tchart.h"
 #include "plot/tlineseries.h"
@@ -67,6 +68,8 @@ class TChartHelper {
   TChartHelper& operator=(const TChartHelper&) = delete;
 
   TChart& Chart() const { return FChart; }
+  // Shares out the points of a new trace among threads; in turn by default.
+  void SetPartRunner(TPartRunner Run) { FRun = std::move(Run); }
 
   // Destroys every series of the chart, goal series included; Units := fuUndefined.
   void Clear();
@@ -145,4 +148,5 @@ class TChartHelper {
   int FUnits = fuHz;
   TDoublePoint FXRange;
   TDoublePoint FYRange;
+  TPartRunner FRun = RunPartsInTurn;
 };

@@ -140,7 +140,7 @@ void TTraceRaster::DrawPolyline(std::span<const TDoublePoint> points, const Line
 }
 
 void TTraceRaster::DrawPolylineInParts(std::span<const TDoublePoint> points, const LinearMap& Map,
-                                       std::size_t LeadPoints, std::size_t PointsPerPart, const PartRunner& Run) {
+                                       std::size_t LeadPoints, std::size_t PointsPerPart, const TPartRunner& Run) {
   const std::size_t lead = std::min(points.size(), std::max<std::size_t>(LeadPoints, 1));
   DrawPolyline(points.first(lead), Map, true);
   if (points.size() <= lead) return;

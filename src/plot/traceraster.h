@@ -2,11 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
 #include "data/types.h"
+#include "plot/partrunner.h"
 
 // The pixels a wide line through many points covers on an image, worked out
 // without a painter, for traces of far more points than pixels.
@@ -40,12 +40,9 @@ class TTraceRaster {
   // The same pixels as DrawPolyline reduced, worked out in parts that need
   // not wait for one another: the first LeadPoints points are drawn here,
   // then each stretch of PointsPerPart segments after them on a copy of
-  // this raster, and the copies are put together. `Run` calls its second
-  // argument once for each part number below its first, in any order and
-  // on any thread.
-  using PartRunner = std::function<void(std::size_t Parts, const std::function<void(std::size_t)>& Part)>;
+  // this raster, run by `Run`, and the copies are put together.
   void DrawPolylineInParts(std::span<const TDoublePoint> points, const LinearMap& Map, std::size_t LeadPoints,
-                           std::size_t PointsPerPart, const PartRunner& Run);
+                           std::size_t PointsPerPart, const TPartRunner& Run);
 
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -77,10 +76,7 @@ void DenseCurve::draw(QCPPainter* painter) {
   TTraceRaster raster(width, height, penWidth);
   if (FReduced)
     raster.DrawPolylineInParts(points, map, LeadPoints,
-                               std::max(MinPointsPerPart, points.size() / HardwareThreads() + 1),
-                               [](std::size_t parts, const std::function<void(std::size_t)>& part) {
-                                 RunParts(parts, HardwareThreads(), part);
-                               });
+                               std::max(MinPointsPerPart, points.size() / HardwareThreads() + 1), RunPartsOnThreads);
   else
     raster.DrawPolyline(points, map, false);
 

@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QUrl>
 
+#include "analysis/parallel.h"
 #include "analysis/ustatistic.h"
 #include "charts/uchartinfo.h"
 #include "charts/usmithgrid.h"
@@ -69,6 +70,7 @@ void TfmMain::FormCreate() {
 
   CreateCharts();
   FChartHelper = std::make_unique<TChartHelper>(GraphChart(), *FGoals);
+  FChartHelper->SetPartRunner(RunPartsOnThreads);
   FChartHelper->OnUnitsChanged = [this] { OnChartUnitsChanged(); };
 
   FSmithHelper = std::make_unique<TSmithHelper>(SmithChart());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <locale>
 #include <memory>
@@ -404,6 +405,40 @@ TEST(ChartHelperTest, AddTraceEdges) {
   EXPECT_EQ(none.Count(), 0u);
   EXPECT_EQ(none.Title(), "DB |S0,0|  ");
   EXPECT_EQ(g.chart.SeriesCount(), 2u);
+}
+
+// A trace of many points worked out in parts, whatever order they run in,
+// is the trace worked out in turn; a port the file lacks still throws and
+// appends nothing.
+TEST(ChartHelperTest, AddTraceInPartsBuildsTheSameTrace) {
+  std::string text = "# MHz S MA R 50\n";
+  for (int i = 0; i < 150000; ++i)
+    text += std::to_string(i + 1) + " 0." + std::to_string(1 + i % 997) + " " + std::to_string(i % 360 - 180) + "\n";
+  auto snp = SnpFromText(text);
+  ASSERT_TRUE(snp);
+  Graph inTurn, inParts;
+  int partsRun = 0;
+  inParts.helper.SetPartRunner([&](std::size_t parts, const std::function<void(std::size_t)>& part) {
+    for (std::size_t p = parts; p-- > 0;) part(p);  // last first, as threads may
+    partsRun += int(parts);
+  });
+  for (int format : {0, 2, 5}) {
+    SCOPED_TRACE(format);
+    const TLineSeries& expected = inTurn.helper.AddTrace(*snp, 1, 1, format, fuGHz, false);
+    const TLineSeries& trace = inParts.helper.AddTrace(*snp, 1, 1, format, fuGHz, false);
+    EXPECT_TRUE(trace.XValues() == expected.XValues());
+    EXPECT_TRUE(trace.YValues() == expected.YValues());
+    for (std::size_t i : {std::size_t(0), std::size_t(65535), std::size_t(65536), std::size_t(149999)})
+      EXPECT_EQ(trace.GetLabel(i), expected.GetLabel(i)) << i;
+  }
+  EXPECT_GT(partsRun, 3);
+  try {
+    inParts.helper.AddTrace(*snp, 2, 1, 0, fuGHz, false);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::out_of_range& e) {
+    EXPECT_STREQ(e.what(), "Port out of range");
+  }
+  EXPECT_EQ(inParts.chart.SeriesCount(), 3u);
 }
 
 // A global locale whose decimal separator is a comma: labels must not

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "charts/unitcode.h"
 #include "charts/usmithgrid.h"
@@ -15,6 +17,8 @@ namespace {
 constexpr double Pi = 3.141592653589793;
 constexpr double Huge = 1.7e308;
 constexpr int TraceLineWidth = 3;
+// Fewer points than this are worked out in one go.
+constexpr std::size_t PointsPerPart = 1 << 16;
 
 // An impedance part in ohms; an infinite normalised part stays at Huge.
 double Ohms(double normalised, double z0) { return normalised > Huge ? Huge : normalised * z0; }
@@ -120,18 +124,32 @@ int TSmithHelper::Add(const TSNP& SNP, int Index, const std::string& Title) {
   const double z0 = ReferenceResistance(SNP);
   const TDataFormat format = SNP.Options.DataFormat();
   const int port = Index + 1;
-  graph->Reserve(count);
-  for (int i = 0; i < count; ++i) {
-    const TDataPair& p = data.GetSParameter(i, port, port);
-    const TDoublePoint z = Normalize(p.AsReal(format), p.AsImaginary(format));
-    TSmithDataItem item;
-    item.Re = Ohms(z.X, z0);
-    item.Im = Ohms(z.Y, z0);
-    item.X = p.AsAngle(format) * Pi / 180;
-    item.Y = p.AsMagnitude(format) * z0;
-    item.Frequency = data.FrequencyValue(i);
-    graph->Add(item);
-  }
+  // Each point on its own, so stretches of them are worked out side by side.
+  // A point that lacks the pair stops its stretch; the first of them is read
+  // again afterwards, to throw as a reading in order would.
+  std::vector<TSmithDataItem> items(std::size_t(std::max(count, 0)));
+  const std::size_t parts = std::max<std::size_t>(1, items.size() / PointsPerPart);
+  std::vector<std::optional<int>> lacking(parts);
+  FRun(parts, [&](std::size_t part) {
+    for (std::size_t i = items.size() * part / parts; i < items.size() * (part + 1) / parts; ++i) {
+      try {
+        const TDataPair& p = data.GetSParameter(int(i), port, port);
+        const TDoublePoint z = Normalize(p.AsReal(format), p.AsImaginary(format));
+        TSmithDataItem& item = items[i];
+        item.Re = Ohms(z.X, z0);
+        item.Im = Ohms(z.Y, z0);
+        item.X = p.AsAngle(format) * Pi / 180;
+        item.Y = p.AsMagnitude(format) * z0;
+        item.Frequency = data.FrequencyValue(int(i));
+      } catch (const std::out_of_range&) {
+        lacking[part] = int(i);
+        return;
+      }
+    }
+  });
+  for (const auto& point : lacking)
+    if (point) data.GetSParameter(*point, port, port);
+  graph->SetItems(std::move(items));
   FGraphs.Add(std::move(graph));
   return FGraphs.GetCount() - 1;
 }
@@ -185,9 +203,15 @@ TPolarSeries& TSmithHelper::Show(int Index) {
       if (inside(items[i])) labeler.Drawn.push_back(std::uint32_t(i));
   }
   series->SetLabeler(std::move(labeler));
-  series->Reserve(count);
+  std::vector<double> xs, ys;
+  xs.reserve(count);
+  ys.reserve(count);
   for (std::size_t i = first; count > 0 && i <= last; ++i)
-    if (inside(items[i])) series->AddXY(items[i].X, items[i].Y);
+    if (inside(items[i])) {
+      xs.push_back(items[i].X);
+      ys.push_back(items[i].Y);
+    }
+  series->AddPoints(xs, ys);
   series->EndUpdate();
   return *series;
 }

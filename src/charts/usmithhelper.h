@@ -12,6 +12,7 @@
 #include "data/ulimits.h"
 #include "data/usnp.h"
 #include "data/uutils.h"
+#include "plot/partrunner.h"
 #include "plot/tchart.h"
 #include "plot/tpolarseries.h"
 
@@ -37,6 +38,10 @@ class TSmithGraph {
   const TSmithDataItem& GetItem(int Index) const;
   void Add(const TSmithDataItem& NewItem) { FData->push_back(NewItem); }
   void Reserve(int Count);
+  // Takes Items in place of the items it holds.
+  void SetItems(std::vector<TSmithDataItem> Items) {
+    FData = std::make_shared<std::vector<TSmithDataItem>>(std::move(Items));
+  }
   // The drawn trace's labels keep reading the items it was drawn from.
   void Clear() { FData = std::make_shared<std::vector<TSmithDataItem>>(); }
   const std::vector<TSmithDataItem>& Items() const { return *FData; }
@@ -104,6 +109,8 @@ class TSmithHelper {
   TSmithHelper& operator=(const TSmithHelper&) = delete;
 
   TChart& Chart() const { return FChart; }
+  // Shares out the points of a new trace among threads; in turn by default.
+  void SetPartRunner(TPartRunner Run) { FRun = std::move(Run); }
   TSmithGraphs& Graphs() { return FGraphs; }
   const TSmithGraphs& Graphs() const { return FGraphs; }
   // The frequency window, in DisplayUnits; both ends inclusive.
@@ -164,4 +171,5 @@ class TSmithHelper {
   int FDisplayUnits = fuHz;
   TSmithGraphs FGraphs;
   TLimits FLimits;
+  TPartRunner FRun = RunPartsInTurn;
 };

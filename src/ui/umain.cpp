@@ -74,6 +74,7 @@ void TfmMain::FormCreate() {
   FChartHelper->OnUnitsChanged = [this] { OnChartUnitsChanged(); };
 
   FSmithHelper = std::make_unique<TSmithHelper>(SmithChart());
+  FSmithHelper->SetPartRunner(RunPartsOnThreads);
   FSmithHelper->Limits().OnFromFrequencyChanged = [this] { OnSmithFromFrequencyChanged(); };
   FSmithHelper->Limits().OnToFrequencyChanged = [this] { OnSmithToFrequencyChanged(); };
   FSmithHelper->OnDisplayUnitsChanged = [this] { OnSmithDisplayUnitsChanged(); };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -134,6 +135,39 @@ TEST(SmithHelperTest, AddChecksThePortBeforeAppending) {
   EXPECT_EQ(smith.Add(empty, 0, "S1,1 old"), 0);
   EXPECT_EQ(smith.Graphs().GetItems(0).GetCount(), 0);
   EXPECT_EQ(smith.Add(empty, -1, "S0,0 old"), -1);
+}
+
+// A trace of many points worked out in parts, whatever order they run in,
+// holds the items worked out in turn, and draws the same points and labels.
+TEST(SmithHelperTest, AddInPartsTakesTheSameItems) {
+  std::string text = "# MHz S MA R 50\n";
+  for (int i = 0; i < 150000; ++i)
+    text += std::to_string(i + 1) + " 0." + std::to_string(1 + i % 997) + " " + std::to_string(i % 360 - 180) + "\n";
+  auto snp = SnpFromText(text);
+  ASSERT_TRUE(snp);
+  TChart inTurnChart, inPartsChart;
+  TSmithHelper inTurn(inTurnChart), inParts(inPartsChart);
+  int partsRun = 0;
+  inParts.SetPartRunner([&](std::size_t parts, const std::function<void(std::size_t)>& part) {
+    for (std::size_t p = parts; p-- > 0;) part(p);  // last first, as threads may
+    partsRun += int(parts);
+  });
+  ASSERT_EQ(inTurn.Add(*snp, 0, "S1,1"), 0);
+  ASSERT_EQ(inParts.Add(*snp, 0, "S1,1"), 0);
+  EXPECT_GT(partsRun, 1);
+  const auto& expected = inTurn.Graphs().GetItems(0).Items();
+  const auto& items = inParts.Graphs().GetItems(0).Items();
+  ASSERT_EQ(items.size(), expected.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const TSmithDataItem &a = items[i], &b = expected[i];
+    ASSERT_TRUE(a.Frequency == b.Frequency && a.Re == b.Re && a.Im == b.Im && a.X == b.X && a.Y == b.Y) << i;
+  }
+  const TPolarSeries& drawn = inParts.Show(0);
+  const TPolarSeries& drawnInTurn = inTurn.Show(0);
+  EXPECT_TRUE(drawn.XValues() == drawnInTurn.XValues());
+  EXPECT_TRUE(drawn.YValues() == drawnInTurn.YValues());
+  for (std::size_t i : {std::size_t(0), std::size_t(74999), std::size_t(75000), std::size_t(149999)})
+    EXPECT_EQ(drawn.GetLabel(i), drawnInTurn.GetLabel(i)) << i;
 }
 
 TEST(SmithHelperTest, ShowDrawsLabelledPolarPoints) {

@@ -316,10 +316,11 @@ void TTraceRaster::DrawClipped(long long A0, long long B0, long long A1, long lo
   // enough have or some time has passed, only ever understate how far the
   // next gap is.
   if (FNewlyFull > FDistanceRefresh || (FNewlyFull > 0 && ++FSinceDistances > 16384)) UpdateDistances();
-  // A pixel of line a + k lies within k + spare of the path's point at line
-  // a (cut to the image): k along, and across k for the slope, the pen's
-  // square, the steps the square spans, rounding and truncation.
-  const long long spare = 3LL * FPen + 2;
+  // A pixel of line a + k lies within k + spare of the point at line a of
+  // the path (cut to the image): k along; across, k for the slope and the
+  // steps the pen's square spans, the square itself, rounding and
+  // truncation.
+  const long long spare = 2LL * FAfter + 2;
   const double step = n > 0 ? double(B1 - B0) / double(n) : 0.0;
   // How many lines after line a are covered as well (negative: not a).
   auto coveredAfter = [&](long long a) {

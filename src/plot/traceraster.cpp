@@ -97,10 +97,12 @@ TTraceRaster::TTraceRaster(int Width, int Height, int PenWidth)
 }
 
 void TTraceRaster::Set(std::size_t Pixel, int X, int Y) {
-  if (FMask[Pixel]) return;
+  // Without branches: whether the pixel was covered is as often so as not.
+  const unsigned added = FMask[Pixel] ^ 1u;
   FMask[Pixel] = 1;
-  const std::size_t block = std::size_t(Y >> BlockShift) * FBlockColumns + std::size_t(X >> BlockShift);
-  if (++FBlocks[block] == FullBlock) ++FNewlyFull;
+  std::uint8_t& block = FBlocks[std::size_t(Y >> BlockShift) * FBlockColumns + std::size_t(X >> BlockShift)];
+  block = std::uint8_t(block + added);
+  FNewlyFull += added & unsigned(block == FullBlock);
 }
 
 void TTraceRaster::DrawPolyline(std::span<const TDoublePoint> points, bool Reduced) {

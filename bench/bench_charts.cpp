@@ -1,7 +1,7 @@
 // Chart helper costs on large traces: adding one 200,000-point graph trace
-// the way the Graph tab's Add does (FreqAs, the display conversion and
-// FloatToStrFine labels per point, then the refresh of title, ranges and
-// goal side marks), the relabelling of a unit change, and a Smith trace.
+// the way the Graph tab's Add does (FreqAs and the display conversion per
+// point, labels left to the trace's labeler, then the refresh of title,
+// ranges and goal side marks), a unit change, and a Smith trace.
 //
 // Target on the reference machine: adding one 200,000-point trace <= 100 ms.
 

@@ -1,8 +1,9 @@
 // Reader throughput and model size on generated Touchstone files, and the
 // nine display conversions over a million pairs.
 //
-// Targets on the reference machine: Load+Parse >= 500 MB/s on one thread,
-// the loaded model <= 2x the file size, each conversion over 10^6 pairs
+// Targets on the reference machine: Load+Parse >= 600 MB/s on one thread on
+// RI files of 100 MB with one and with two ports, the loaded model <= 1.0x
+// the file size for any port count, each conversion over 10^6 pairs
 // <= 50 ms.
 
 #include <benchmark/benchmark.h>
@@ -32,6 +33,8 @@ struct LargeFiles {
   fs::path Folder;
   std::string TwoPort;
   std::string SixteenPort;
+  // About 100 MB each, by port count.
+  std::string Large[5];
   bool Ok = false;
 
   LargeFiles() {
@@ -43,6 +46,11 @@ struct LargeFiles {
     std::string error;
     Ok = crvgen::WriteTextFile(TwoPort, crvgen::LargeTwoPortFile(), error) &&
          crvgen::WriteTextFile(SixteenPort, crvgen::LargeSixteenPortFile(), error);
+    for (int ports : {1, 2, 4}) {
+      Large[ports] = (Folder / ("large_100MB.s" + std::to_string(ports) + "p")).string();
+      const std::size_t points = crvgen::PointsForSize(ports, std::size_t(100) << 20, false);
+      Ok = Ok && crvgen::WriteTextFile(Large[ports], crvgen::LargeFile(ports, points, false), error);
+    }
     if (!Ok) std::fputs((error + "\n").c_str(), stderr);
   }
   ~LargeFiles() {
@@ -93,6 +101,10 @@ void LoadParse(benchmark::State& state, const std::string& path, int ports) {
 
 void BM_LoadParseTwoPort(benchmark::State& state) { LoadParse(state, gFiles->TwoPort, 2); }
 void BM_LoadParseSixteenPort(benchmark::State& state) { LoadParse(state, gFiles->SixteenPort, 16); }
+void BM_LoadParse100MB(benchmark::State& state) {
+  const int ports = int(state.range(0));
+  LoadParse(state, gFiles->Large[ports], ports);
+}
 
 constexpr std::size_t kPairs = 1000000;
 
@@ -161,6 +173,8 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond)->MinTime(2.0);
   benchmark::RegisterBenchmark("LoadParse/16port_2k_points", BM_LoadParseSixteenPort)
       ->Unit(benchmark::kMillisecond)->MinTime(2.0);
+  benchmark::RegisterBenchmark("LoadParse/100MB", BM_LoadParse100MB)
+      ->ArgName("ports")->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(2.0);
   benchmark::RegisterBenchmark("ReadPlainNumber/1M_texts", BM_ReadPlainNumber)
       ->Unit(benchmark::kMillisecond);
   const struct { TDataFormat format; const char* name; } sources[] = {

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QSlider>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <cstdlib>
 #include <filesystem>
@@ -90,7 +90,7 @@ void BM_MatrixSliderStep16Ports(benchmark::State& state) {
   auto* tabs = window->findChild<QTabWidget*>("PC");
   tabs->setCurrentWidget(window->findChild<QWidget*>("tsMatrix"));
   auto* slider = window->findChild<QSlider*>("tbFrequency");
-  auto* grid = window->findChild<QTableWidget*>("SG");
+  auto* grid = window->findChild<QTableView*>("SG");
   QCoreApplication::processEvents();
   int position = 0;
   for (auto _ : state) {
@@ -98,7 +98,7 @@ void BM_MatrixSliderStep16Ports(benchmark::State& state) {
     slider->setValue(position);
     grid->viewport()->repaint();
   }
-  state.counters["cells"] = double(grid->rowCount() * grid->columnCount());
+  state.counters["cells"] = double(grid->model()->rowCount() * grid->model()->columnCount());
 }
 BENCHMARK(BM_MatrixSliderStep16Ports)->Unit(benchmark::kMillisecond);
 

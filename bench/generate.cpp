@@ -1,10 +1,15 @@
-// Writes the example files (crv_generate FOLDER) or the reader benchmark's
-// large inputs (crv_generate --large FOLDER).
+// Writes the example files (crv_generate FOLDER), the reader benchmark's
+// large inputs (crv_generate --large FOLDER), or one large input for the
+// memory measurements:
+//   crv_generate --file PORTS POINTS smooth|random FILE
+//   crv_generate --blank MEGABYTES FILE     (blank lines)
+//   crv_generate --wide PORTS FILE          (one point on one line)
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <charconv>
 
 #include "touchstone_gen.h"
 
@@ -12,7 +17,10 @@ namespace {
 
 int Usage() {
   std::fputs("usage: crv_generate FOLDER           the example files\n"
-             "       crv_generate --large FOLDER   the benchmark inputs (about 55 MB)\n",
+             "       crv_generate --large FOLDER   the benchmark inputs (about 55 MB)\n"
+             "       crv_generate --file PORTS POINTS smooth|random FILE\n"
+             "       crv_generate --blank MEGABYTES FILE\n"
+             "       crv_generate --wide PORTS FILE\n",
              stderr);
   return 2;
 }
@@ -28,9 +36,43 @@ bool Write(const std::filesystem::path& folder, const std::string& name, const s
   return true;
 }
 
+bool Count(std::string_view text, std::size_t& value) {
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size() && value > 0;
+}
+
+// The single-file forms; -1 when the arguments are none of them.
+int SingleFile(int argc, char** argv) {
+  const std::string_view mode = argc > 1 ? argv[1] : "";
+  std::size_t a = 0, b = 0;
+  std::string text, path;
+  if (mode == "--file" && argc == 6 && Count(argv[2], a) && Count(argv[3], b)) {
+    const std::string_view kind = argv[4];
+    if (kind != "smooth" && kind != "random") return Usage();
+    text = crvgen::LargeFile(int(a), b, kind == "random");
+    path = argv[5];
+  } else if (mode == "--blank" && argc == 4 && Count(argv[2], a)) {
+    text.assign(a << 20, '\n');
+    path = argv[3];
+  } else if (mode == "--wide" && argc == 4 && Count(argv[2], a)) {
+    text = crvgen::WideMatrixFile(int(a));
+    path = argv[3];
+  } else {
+    return -1;
+  }
+  std::string error;
+  if (!crvgen::WriteTextFile(path, text, error)) {
+    std::fputs((error + "\n").c_str(), stderr);
+    return 1;
+  }
+  std::fputs((path + " (" + std::to_string(text.size()) + " bytes)\n").c_str(), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int done = SingleFile(argc, argv); done >= 0) return done;
   bool large = false;
   std::string folder;
   for (int i = 1; i < argc; ++i) {

@@ -1,10 +1,12 @@
 #include "touchstone_gen.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 
 namespace crvgen {
 namespace {
@@ -326,6 +328,56 @@ std::string LargeSixteenPortFile(std::size_t points) {
   layout.Scientific = true;
   layout.Comments = {"Synthetic 16-port, generated for the reader benchmark"};
   return TouchstoneV1(SyntheticMultiport(16, LinearSweep(10e6, 20e9, points)), layout);
+}
+
+Network RandomNetwork(int ports, const std::vector<double>& fHz, std::uint64_t seed) {
+  Network net;
+  net.Ports = ports;
+  net.FrequenciesHz = fHz;
+  net.S.resize(fHz.size() * std::size_t(ports * ports));
+  std::mt19937_64 engine(seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (Complex& s : net.S) s = std::polar(std::sqrt(unit(engine)), 2.0 * kPi * unit(engine) - kPi);
+  return net;
+}
+
+std::string LargeFile(int ports, std::size_t points, bool random) {
+  FileLayout layout;
+  layout.Format = PairFormat::RI;
+  layout.UnitCode = 0;
+  layout.Digits = 14;
+  layout.Scientific = true;
+  layout.Comments = {std::string(random ? "Random" : "Smooth") + " " + std::to_string(ports) +
+                     "-port, generated for the large-file benchmarks"};
+  const std::vector<double> f = LinearSweep(10e6, 10e9, std::max<std::size_t>(points, 2));
+  if (random) return TouchstoneV1(RandomNetwork(ports, f), layout);
+  switch (ports) {
+    case 1: return TouchstoneV1(SeriesRlcLoad(25.0, 5e-9, 2e-12, 50.0, f), layout);
+    case 2: return TouchstoneV1(LcBandPass(2e9, 0.2, 50.0, f), layout);
+    default: return TouchstoneV1(SyntheticMultiport(ports, f), layout);
+  }
+}
+
+std::size_t PointsForSize(int ports, std::size_t bytes, bool random) {
+  constexpr std::size_t sample = 2000;
+  const std::size_t perPoint = LargeFile(ports, sample, random).size() / sample;
+  return std::max<std::size_t>(2, bytes / std::max<std::size_t>(perPoint, 1));
+}
+
+std::string WideMatrixFile(int ports) {
+  const std::size_t pairs = std::size_t(ports) * std::size_t(ports);
+  std::string out = "! " + std::to_string(ports) + "-port matrix of one point on one line\n# GHz S RI R 50\n1";
+  out.reserve(out.size() + pairs * 6 + 1);
+  std::mt19937_64 engine(7);
+  for (std::size_t i = 0; i < pairs; ++i) {
+    const auto digits = engine();
+    out += " .";
+    out.push_back(char('0' + digits % 10));
+    out += " .";
+    out.push_back(char('0' + (digits >> 8) % 10));
+  }
+  out.push_back('\n');
+  return out;
 }
 
 std::vector<ExampleFile> ExampleFiles() {

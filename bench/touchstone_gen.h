@@ -5,6 +5,7 @@
 
 #include <complex>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,22 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
 // 35 MB) and a 16-port RI file of 2,000 points (about 20 MB).
 std::string LargeTwoPortFile(std::size_t points = 200000);
 std::string LargeSixteenPortFile(std::size_t points = 2000);
+
+// A network whose every S(r, c) at every point is drawn at random, uniformly
+// over the unit disc (a passive device's reach), from a fixed seed.
+Network RandomNetwork(int ports, const std::vector<double>& fHz, std::uint64_t seed = 1);
+
+// The large-file benchmarks' inputs: RI in Hz with 14-digit values, from
+// 10 MHz to 10 GHz; smooth (a series RLC load for one port, the band-pass
+// for two, the synthetic N-port for more) or random.
+std::string LargeFile(int ports, std::size_t points, bool random);
+// About how many points make LargeFile `bytes` long.
+std::size_t PointsForSize(int ports, std::size_t bytes, bool random);
+
+// One point of a `ports`-port matrix on a single line, each value a single
+// random digit after the point (".3 .7"): the widest matrix a file of a
+// given size can hold.
+std::string WideMatrixFile(int ports);
 
 // The example files, by name, as written to examples/.
 struct ExampleFile {

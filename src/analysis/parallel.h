@@ -15,3 +15,8 @@ std::size_t PartsFor(std::size_t Work, std::size_t MinPerPart);
 // parts run in order on the calling thread. The first exception a part throws
 // is thrown again here, after every part has ended.
 void RunParts(std::size_t Parts, std::size_t Threads, const std::function<void(std::size_t)>& Work);
+
+// RunParts on every hardware thread, as a runner for the model layers.
+inline void RunPartsOnThreads(std::size_t Parts, const std::function<void(std::size_t)>& Work) {
+  RunParts(Parts, HardwareThreads(), Work);
+}

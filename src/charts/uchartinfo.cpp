@@ -1,9 +1,12 @@
 #include "charts/uchartinfo.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
+#include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "charts/goalseries.h"
 #include "charts/unitcode.h"
@@ -20,6 +23,8 @@ std::string IntegerText(int value) {
 }
 
 constexpr int TraceLineWidth = 2;
+// Fewer points than this are worked out in one go.
+constexpr std::size_t PointsPerPart = 1 << 16;
 
 }  // namespace
 
@@ -56,12 +61,30 @@ void TChartHelper::Rescale(double Coefficient, const std::string& UnitName) {
   for (std::size_t i = 0; i < FChart.SeriesCount(); ++i) {
     TChartSeries& series = FChart.Series(i);
     series.BeginUpdate();
-    for (std::size_t j = 0; j < series.Count(); ++j) {
-      const double x = series.GetXValue(j) * Coefficient;
-      series.SetXValue(j, x);
-      const std::string label = series.GetLabel(j);
-      const PointLabelParts parts = SplitPointLabel(label);
-      series.SetLabel(j, GraphPointLabel(x, UnitName, series.GetYValue(j), parts.Rest));
+    // Every label is rewritten from the new x, the y and what follows its
+    // "||". A trace's labeler does that for all its points by taking the
+    // new unit's name; only labels stored apart are rewritten one by one.
+    std::vector<std::size_t> rewrite;
+    if (const auto* labeler = series.Labeler().target<TGraphPointLabeler>()) {
+      TGraphPointLabeler relabelled = *labeler;
+      relabelled.UnitName = UnitName;
+      rewrite = series.StoredLabelIndices();
+      std::vector<std::string> rests;
+      rests.reserve(rewrite.size());
+      for (const std::size_t j : rewrite) rests.emplace_back(SplitPointLabel(series.GetLabel(j)).Rest);
+      series.ScaleXValues(Coefficient);
+      series.SetLabeler(std::move(relabelled));
+      for (std::size_t k = 0; k < rewrite.size(); ++k) {
+        const std::size_t j = rewrite[k];
+        series.SetLabel(j, GraphPointLabel(series.GetXValue(j), UnitName, series.GetYValue(j), rests[k]));
+      }
+    } else {
+      std::vector<std::string> rests;
+      rests.reserve(series.Count());
+      for (std::size_t j = 0; j < series.Count(); ++j) rests.emplace_back(SplitPointLabel(series.GetLabel(j)).Rest);
+      series.ScaleXValues(Coefficient);
+      for (std::size_t j = 0; j < series.Count(); ++j)
+        series.SetLabel(j, GraphPointLabel(series.GetXValue(j), UnitName, series.GetYValue(j), rests[j]));
     }
     series.EndUpdate();
   }
@@ -186,16 +209,34 @@ TLineSeries& TChartHelper::AddTrace(const TSNP& SNP, int ACol, int ARow, int Fmt
   const std::string title = BuildChartTitle(ARow, ACol, Fmt, SNP.GetShortFileName());
   series->SetTitle(title);
   const TDataFormat format = SNP.Options.DataFormat();
-  const std::string unitName = UnitToString(FreqUnits);
   const bool knownFormat = Fmt >= 0 && Fmt < kDisplayFormatCount;
   const int count = SNP.NetworkData.GetCount();
-  series->Reserve(std::size_t(count));
-  for (int i = 0; i < count; ++i) {
-    const double x = SNP.FreqAs(i, FreqUnits);
-    const TDataPair& pair = SNP.NetworkData.GetSParameter(i, ARow, ACol);
-    const double y = knownFormat ? pair.AsDisplay(Fmt, format, x) : 0.0;
-    series->AddXY(x, y, GraphPointLabel(x, unitName, y, title), clTAColor);
-  }
+  // FreqAs, with its unit factor worked out once.
+  const int fileUnits = SNP.Options.FrequencyUnitCode();
+  const double factor = fileUnits == fuUndefined ? 1.0 : GetCoefficient(fileUnits, FreqUnits);
+  std::vector<double> xs(static_cast<std::size_t>(count)), ys(static_cast<std::size_t>(count));
+  // Each point on its own, so stretches of them are worked out side by side.
+  // A point that lacks the pair stops its stretch; the first of them is read
+  // again afterwards, to throw as a reading in order would.
+  const std::size_t parts = std::max<std::size_t>(1, std::size_t(count) / PointsPerPart);
+  std::vector<std::optional<int>> lacking(parts);
+  FRun(parts, [&](std::size_t part) {
+    for (std::size_t i = std::size_t(count) * part / parts; i < std::size_t(count) * (part + 1) / parts; ++i) {
+      const double x = SNP.NetworkData.FrequencyValue(int(i)) * factor;
+      try {
+        const TDataPair& pair = SNP.NetworkData.GetSParameter(int(i), ARow, ACol);
+        xs[i] = x;
+        ys[i] = knownFormat ? pair.AsDisplay(Fmt, format, x) : 0.0;
+      } catch (const std::out_of_range&) {
+        lacking[part] = int(i);
+        return;
+      }
+    }
+  });
+  for (const auto& point : lacking)
+    if (point) SNP.NetworkData.GetSParameter(*point, ARow, ACol);
+  series->SetLabeler(TGraphPointLabeler{UnitToString(FreqUnits), title});
+  series->AddPoints(xs, ys);
   series->SetShowInLegend(true);
   const TColor color = RandomColor();
   series->SetSeriesColor(color);

@@ -10,6 +10,7 @@
 #include "data/ugoals.h"
 #include "data/usnp.h"
 #include "data/uutils.h"
+#include "plot/partrunner.h"
 #include "plot/seriesstyle.h"
 #include "plot/tchart.h"
 #include "plot/tlineseries.h"
@@ -49,6 +50,14 @@ using TUnitsChanged = std::function<void()>;
 // the first "||".
 std::string GraphPointLabel(double X, std::string_view UnitName, double Y, std::string_view Rest);
 
+// The labeler of a data trace: every point's graph point label, written
+// when asked for. A unit change puts in one with the new unit's name.
+struct TGraphPointLabeler {
+  std::string UnitName;
+  std::string Rest;
+  std::string operator()(std::size_t, double X, double Y) const { return GraphPointLabel(X, UnitName, Y, Rest); }
+};
+
 // Looks after the rectangular frequency graph: the unit of every X on it, the
 // axis title, the fixed ranges, new traces' titles and markers, and the goal
 // series. Owns nothing; the chart and the goal list must outlive it.
@@ -59,6 +68,8 @@ class TChartHelper {
   TChartHelper& operator=(const TChartHelper&) = delete;
 
   TChart& Chart() const { return FChart; }
+  // Shares out the points of a new trace among threads; in turn by default.
+  void SetPartRunner(TPartRunner Run) { FRun = std::move(Run); }
 
   // Destroys every series of the chart, goal series included; Units := fuUndefined.
   void Clear();
@@ -120,7 +131,7 @@ class TChartHelper {
   // Builds the data trace of S(ARow, ACol) (receive port ARow, source port
   // ACol, from 1) in display format Fmt (0..8; other values give y = 0) with
   // X in unit FreqUnits, and appends it to the chart: title BuildChartTitle,
-  // labels GraphPointLabel, legend shown, RandomColor, marker NewPointerStyle
+  // labels GraphPointLabel (by a TGraphPointLabeler), legend shown, RandomColor, marker NewPointerStyle
   // filled and outlined in the series colour, markers shown when
   // PointsVisible, line width 2, no tag. A file without points gives a trace
   // without points. When a point lacks the pair, std::out_of_range is thrown
@@ -137,4 +148,5 @@ class TChartHelper {
   int FUnits = fuHz;
   TDoublePoint FXRange;
   TDoublePoint FYRange;
+  TPartRunner FRun = RunPartsInTurn;
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "charts/unitcode.h"
 #include "charts/usmithgrid.h"
@@ -15,6 +17,8 @@ namespace {
 constexpr double Pi = 3.141592653589793;
 constexpr double Huge = 1.7e308;
 constexpr int TraceLineWidth = 3;
+// Fewer points than this are worked out in one go.
+constexpr std::size_t PointsPerPart = 1 << 16;
 
 // An impedance part in ohms; an infinite normalised part stays at Huge.
 double Ohms(double normalised, double z0) { return normalised > Huge ? Huge : normalised * z0; }
@@ -23,16 +27,16 @@ double Ohms(double normalised, double z0) { return normalised > Huge ? Huge : no
 
 const TSmithDataItem& TSmithGraph::GetItem(int Index) const {
   if (Index < 0 || Index >= GetCount()) throw std::out_of_range("Smith item index out of range");
-  return FData[std::size_t(Index)];
+  return (*FData)[std::size_t(Index)];
 }
 
 void TSmithGraph::Reserve(int Count) {
-  if (Count > 0) FData.reserve(std::size_t(Count));
+  if (Count > 0) FData->reserve(std::size_t(Count));
 }
 
 std::optional<TDoublePoint> TSmithGraph::FrequencySpan() const {
   std::optional<TDoublePoint> span;
-  for (const TSmithDataItem& item : FData) ExtendSpan(span, item.Frequency);
+  for (const TSmithDataItem& item : *FData) ExtendSpan(span, item.Frequency);
   return span;
 }
 
@@ -86,6 +90,12 @@ std::string SmithPointLabel(double Frequency, int Units, double Re, double Im) {
   return label;
 }
 
+std::string TSmithPointLabeler::operator()(std::size_t Index, double, double) const {
+  const std::size_t item = Drawn.empty() ? First + Index : Drawn.at(Index);
+  const TSmithDataItem& drawn = Items->at(item);
+  return SmithPointLabel(drawn.Frequency * Coefficient, Units, drawn.Re, drawn.Im);
+}
+
 TSmithHelper::TSmithHelper(TChart& AChart) : FChart(AChart) {}
 
 TDoublePoint TSmithHelper::Normalize(double A, double B) {
@@ -114,18 +124,32 @@ int TSmithHelper::Add(const TSNP& SNP, int Index, const std::string& Title) {
   const double z0 = ReferenceResistance(SNP);
   const TDataFormat format = SNP.Options.DataFormat();
   const int port = Index + 1;
-  graph->Reserve(count);
-  for (int i = 0; i < count; ++i) {
-    const TDataPair& p = data.GetSParameter(i, port, port);
-    const TDoublePoint z = Normalize(p.AsReal(format), p.AsImaginary(format));
-    TSmithDataItem item;
-    item.Re = Ohms(z.X, z0);
-    item.Im = Ohms(z.Y, z0);
-    item.X = p.AsAngle(format) * Pi / 180;
-    item.Y = p.AsMagnitude(format) * z0;
-    item.Frequency = data.FrequencyValue(i);
-    graph->Add(item);
-  }
+  // Each point on its own, so stretches of them are worked out side by side.
+  // A point that lacks the pair stops its stretch; the first of them is read
+  // again afterwards, to throw as a reading in order would.
+  std::vector<TSmithDataItem> items(std::size_t(std::max(count, 0)));
+  const std::size_t parts = std::max<std::size_t>(1, items.size() / PointsPerPart);
+  std::vector<std::optional<int>> lacking(parts);
+  FRun(parts, [&](std::size_t part) {
+    for (std::size_t i = items.size() * part / parts; i < items.size() * (part + 1) / parts; ++i) {
+      try {
+        const TDataPair& p = data.GetSParameter(int(i), port, port);
+        const TDoublePoint z = Normalize(p.AsReal(format), p.AsImaginary(format));
+        TSmithDataItem& item = items[i];
+        item.Re = Ohms(z.X, z0);
+        item.Im = Ohms(z.Y, z0);
+        item.X = p.AsAngle(format) * Pi / 180;
+        item.Y = p.AsMagnitude(format) * z0;
+        item.Frequency = data.FrequencyValue(int(i));
+      } catch (const std::out_of_range&) {
+        lacking[part] = int(i);
+        return;
+      }
+    }
+  });
+  for (const auto& point : lacking)
+    if (point) data.GetSParameter(*point, port, port);
+  graph->SetItems(std::move(items));
   FGraphs.Add(std::move(graph));
   return FGraphs.GetCount() - 1;
 }
@@ -155,11 +179,39 @@ TPolarSeries& TSmithHelper::Show(int Index) {
   const double c = GetCoefficient(graph.Units, FDisplayUnits);
   const double from = FLimits.fromFrequency();
   const double to = FLimits.toFrequency();
-  for (const TSmithDataItem& item : graph.Items()) {
+  // The items inside the window, and whether they follow one another (a
+  // rising sweep always does).
+  const auto& items = graph.Items();
+  auto inside = [&](const TSmithDataItem& item) {
     const double f = item.Frequency * c;
-    if (!(from <= f && f <= to)) continue;
-    series->AddXY(item.X, item.Y, SmithPointLabel(f, FDisplayUnits, item.Re, item.Im), clTAColor);
+    return from <= f && f <= to;
+  };
+  std::size_t count = 0, first = 0, last = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!inside(items[i])) continue;
+    if (count++ == 0) first = i;
+    last = i;
   }
+  TSmithPointLabeler labeler;
+  labeler.Items = graph.SharedItems();
+  labeler.Coefficient = c;
+  labeler.Units = FDisplayUnits;
+  labeler.First = first;
+  if (count > 0 && last - first + 1 != count) {
+    labeler.Drawn.reserve(count);
+    for (std::size_t i = first; i <= last; ++i)
+      if (inside(items[i])) labeler.Drawn.push_back(std::uint32_t(i));
+  }
+  series->SetLabeler(std::move(labeler));
+  std::vector<double> xs, ys;
+  xs.reserve(count);
+  ys.reserve(count);
+  for (std::size_t i = first; count > 0 && i <= last; ++i)
+    if (inside(items[i])) {
+      xs.push_back(items[i].X);
+      ys.push_back(items[i].Y);
+    }
+  series->AddPoints(xs, ys);
   series->EndUpdate();
   return *series;
 }

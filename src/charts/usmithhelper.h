@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "data/ulimits.h"
 #include "data/usnp.h"
 #include "data/uutils.h"
+#include "plot/partrunner.h"
 #include "plot/tchart.h"
 #include "plot/tpolarseries.h"
 
@@ -31,13 +33,19 @@ class TSmithGraph {
   std::string Title;
   int Units = fuUndefined;  // unit of the items' Frequency
 
-  int GetCount() const { return int(FData.size()); }
+  int GetCount() const { return int(FData->size()); }
   // Throws std::out_of_range outside 0..GetCount()-1.
   const TSmithDataItem& GetItem(int Index) const;
-  void Add(const TSmithDataItem& NewItem) { FData.push_back(NewItem); }
+  void Add(const TSmithDataItem& NewItem) { FData->push_back(NewItem); }
   void Reserve(int Count);
-  void Clear() { FData.clear(); }
-  const std::vector<TSmithDataItem>& Items() const { return FData; }
+  // Takes Items in place of the items it holds.
+  void SetItems(std::vector<TSmithDataItem> Items) {
+    FData = std::make_shared<std::vector<TSmithDataItem>>(std::move(Items));
+  }
+  // The drawn trace's labels keep reading the items it was drawn from.
+  void Clear() { FData = std::make_shared<std::vector<TSmithDataItem>>(); }
+  const std::vector<TSmithDataItem>& Items() const { return *FData; }
+  std::shared_ptr<const std::vector<TSmithDataItem>> SharedItems() const { return FData; }
 
   // (lowest, highest) Frequency over the finite ones; none when there is none.
   std::optional<TDoublePoint> FrequencySpan() const;
@@ -45,7 +53,7 @@ class TSmithGraph {
   TDoublePoint GetFreqMinMax() const { return FrequencySpan().value_or(TDoublePoint{}); }
 
  private:
-  std::vector<TSmithDataItem> FData;
+  std::shared_ptr<std::vector<TSmithDataItem>> FData = std::make_shared<std::vector<TSmithDataItem>>();
 };
 
 // The owning list of Smith traces, in the order added.
@@ -77,6 +85,20 @@ using TSmithDisplayUnitsChanged = std::function<void()>;
 // separator (the CSV export reads it back).
 std::string SmithPointLabel(double Frequency, int Units, double Re, double Im);
 
+// The labeler of a drawn Smith trace: the label of each drawn point, written
+// when asked for from the item it was drawn from, with the frequency in the
+// display unit of the drawing.
+struct TSmithPointLabeler {
+  std::shared_ptr<const std::vector<TSmithDataItem>> Items;
+  // Point i was drawn from item First + i, or from item Drawn[i] when the
+  // drawn items do not follow one another.
+  std::size_t First = 0;
+  std::vector<std::uint32_t> Drawn;
+  double Coefficient = 1.0;  // from the trace's unit into Units
+  int Units = fuHz;
+  std::string operator()(std::size_t Index, double, double) const;
+};
+
 // The Smith chart's traces, their frequency window and display unit, and
 // the grid. Owns the traces and the window, not the chart, which must
 // outlive it.
@@ -87,6 +109,8 @@ class TSmithHelper {
   TSmithHelper& operator=(const TSmithHelper&) = delete;
 
   TChart& Chart() const { return FChart; }
+  // Shares out the points of a new trace among threads; in turn by default.
+  void SetPartRunner(TPartRunner Run) { FRun = std::move(Run); }
   TSmithGraphs& Graphs() { return FGraphs; }
   const TSmithGraphs& Graphs() const { return FGraphs; }
   // The frequency window, in DisplayUnits; both ends inclusive.
@@ -147,4 +171,5 @@ class TSmithHelper {
   int FDisplayUnits = fuHz;
   TSmithGraphs FGraphs;
   TLimits FLimits;
+  TPartRunner FRun = RunPartsInTurn;
 };

@@ -8,20 +8,11 @@
 #include <cstring>
 #include <limits>
 
+#include "data/numread_inline.h"
+
 namespace {
 
-constexpr std::size_t kMaxTextLength = 255;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != b[i]) return false;
-  return true;
-}
+using namespace numread_detail;
 
 // Scans a decimal number (no sign) from s[pos]; returns the end position or
 // npos when there is no number there.
@@ -43,6 +34,10 @@ std::size_t ScanDecimal(std::string_view s, std::size_t pos) {
   }
   return i;
 }
+
+}  // namespace
+
+namespace numread_detail {
 
 [[gnu::noinline]] double Convert(std::string_view digits, bool negative) {
   double v = 0.0;
@@ -78,139 +73,7 @@ std::size_t ScanDecimal(std::string_view s, std::size_t pos) {
   return negative ? -v : v;
 }
 
-// Digits of a number collected into an integer: up to 19 of them (leading
-// zeros included) fit exactly; more make the fast reading give up.
-struct DigitRun {
-  std::uint64_t Mantissa = 0;
-  int Count = 0;
-  bool Exact = true;
-};
-
-// The value of the eight-digit decimal whose digits (0..9) are the bytes of
-// v, the first digit in the lowest byte.
-inline std::uint64_t EightDigitsValue(std::uint64_t v) {
-  v = (v * 10) + (v >> 8);
-  return (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-          (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
-}
-
-// Consumes the digits at s[i..n) into `run`; returns how many there were.
-inline std::size_t TakeDigits(const char* s, std::size_t& i, std::size_t n, DigitRun& run) {
-  const std::size_t start = i;
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight bytes at a time: the leading digits of each block are converted
-    // together, as a number with zeros in front.
-    while (i + 8 <= n && run.Count + 8 <= 19) {
-      std::uint64_t v;
-      std::memcpy(&v, s + i, 8);
-      const std::uint64_t x = v ^ 0x3030303030303030ull;  // digits become 0..9
-      // High bit set in each byte that is no digit; a carry can only reach
-      // bytes after the first such byte.
-      const std::uint64_t other = ((x + 0x7676767676767676ull) | x) & 0x8080808080808080ull;
-      const int count = other ? std::countr_zero(other) / 8 : 8;
-      if (count == 0) break;
-      static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
-                                                 100000, 1000000, 10000000, 100000000};
-      if (count == 1) {
-        run.Mantissa = run.Mantissa * 10 + (x & 0xF);
-      } else {
-        const std::uint64_t digits = count == 8 ? x : (x << (8 * (8 - count)));
-        run.Mantissa = run.Mantissa * kScale[count] + EightDigitsValue(digits);
-      }
-      run.Count += count;
-      i += std::size_t(count);
-      if (count < 8) return i - start;
-    }
-  }
-  for (; i < n && IsDigit(s[i]); ++i) {
-    if (run.Count < 19) run.Mantissa = run.Mantissa * 10 + std::uint64_t(s[i] - '0');
-    else run.Exact = false;
-    ++run.Count;
-  }
-  return i - start;
-}
-
-// The whole plain reading; inlined into the loops below.
-[[gnu::always_inline]] inline bool ReadNumber(std::string_view text, double& value) {
-  const std::size_t n = text.size();
-  if (n == 0 || n > kMaxTextLength) return false;
-  const char* s = text.data();
-  std::size_t i = 0;
-  while (i < n && s[i] == ' ') ++i;
-  // Signs come in no predictable order: take them without branching.
-  const bool negative = i < n && s[i] == '-';
-  i += std::size_t(i < n && (s[i] == '+' || s[i] == '-'));
-  const std::size_t bodyStart = i;
-
-  // One pass collects the digits; most file numbers fit in 19 of them,
-  // and then the value needs no second scan.
-  DigitRun run;
-  std::size_t digits = TakeDigits(s, i, n, run);
-  long fractionDigits = 0;
-  if (i < n && s[i] == '.') {
-    ++i;
-    fractionDigits = long(TakeDigits(s, i, n, run));
-    digits += std::size_t(fractionDigits);
-  }
-  if (digits == 0) {
-    const std::string_view rest = text.substr(bodyStart);
-    if (EqualsNoCase(rest, "inf")) {
-      value = negative ? -std::numeric_limits<double>::infinity()
-                       : std::numeric_limits<double>::infinity();
-      return true;
-    }
-    if (EqualsNoCase(rest, "nan")) {
-      value = std::numeric_limits<double>::quiet_NaN();
-      return true;
-    }
-    return false;
-  }
-  long exponent = 0;
-  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-    std::size_t j = i + 1;
-    const long exponentSign = (j < n && s[j] == '-') ? -1 : 1;
-    j += std::size_t(j < n && (s[j] == '+' || s[j] == '-'));
-    const std::size_t firstExponentDigit = j;
-    if (j + 2 == n && IsDigit(s[j]) && IsDigit(s[j + 1])) {
-      // The usual two-digit exponent.
-      exponent = (s[j] - '0') * 10 + (s[j + 1] - '0');
-      j = n;
-    } else {
-      for (; j < n && IsDigit(s[j]); ++j) exponent = std::min<long>(exponent * 10 + (s[j] - '0'), 100000);
-    }
-    if (j > firstExponentDigit) {  // an exponent without digits is not part of the number
-      i = j;
-      exponent *= exponentSign;
-    } else {
-      exponent = 0;
-    }
-  }
-  if (i != n) return false;
-
-  if (run.Exact) {
-    const std::uint64_t mantissa = run.Mantissa;
-    if (mantissa == 0) {
-      value = negative ? -0.0 : 0.0;
-      return true;
-    }
-    // Both factors are exact doubles, so one multiplication or division
-    // rounds correctly: the same result as the full conversion.
-    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const long scale = exponent - fractionDigits;
-    if (mantissa <= (std::uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
-      const double m = double(mantissa);
-      const double v = scale < 0 ? m / kPowersOfTen[-scale] : m * kPowersOfTen[scale];
-      value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | (std::uint64_t(negative) << 63));
-      return true;
-    }
-  }
-  value = Convert(text.substr(bodyStart), negative);
-  return true;
-}
-
-}  // namespace
+}  // namespace numread_detail
 
 bool ReadPlainNumber(std::string_view text, double& value) { return ReadNumber(text, value); }
 

@@ -9,6 +9,10 @@
 
 namespace {
 
+// Blocks of this size are read at a time: large enough that the calls cost
+// nothing, small enough to stay in the cache while they are walked.
+constexpr std::size_t kBlock = std::size_t(1) << 18;
+
 bool IsBreak(char c) { return c == '\n' || c == '\r' || c == '\x1A'; }
 
 // The first LF, CR or Ctrl-Z at or after p, or end: one pass finds all three,
@@ -32,43 +36,106 @@ const char* NextBreak(const char* p, const char* end) {
 
 }  // namespace
 
-void TLines::Clear() {
-  FText.clear();
-  FText.shrink_to_fit();
-  FLines.clear();
-  FLines.shrink_to_fit();
+bool TLines::Load(const std::string& name, std::string& error, bool* missing) {
+  Clear();
+  return FFile.Open(name, error, missing);
 }
 
-void TLines::Assign(std::string text) {
+void TLines::Assign(std::string_view text) {
   Clear();
-  FText = std::move(text);
-  const char* base = FText.data();
-  // A UTF-8 byte-order mark belongs to no line.
-  const char* p = FText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? base + 3 : base;
-  const char* end = base + FText.size();
-  auto emit = [&](const char* from, const char* to) {
-    FLines.emplace_back(std::size_t(from - base), std::size_t(to - from));
-  };
-  // Room for the lines, judged from how many the start of the text holds.
-  if (!FText.empty()) {
-    const std::size_t sample = std::min<std::size_t>(FText.size(), 1 << 16);
-    const std::size_t perSample = std::size_t(std::count(base, base + sample, '\n')) + 1;
-    const std::size_t expected = perSample * FText.size() / sample;
-    FLines.reserve(expected + expected / 16 + 16);
-  }
-  // A line ends at LF, CR LF or a lone CR; a last line without an end
-  // counts; a Ctrl-Z ends the text.
-  while (p < end) {
-    const char* stop = NextBreak(p, end);
-    if (stop == end || *stop == '\x1A') {
-      if (stop > p) emit(p, stop);
-      end = stop;
-      break;
+  FText.assign(text);
+}
+
+void TLines::Clear() {
+  FFile.Close();
+  std::string().swap(FText);
+}
+
+int TLines::Count() const {
+  int count = 0;
+  ForEach([&count](std::string_view) { ++count; });
+  return count;
+}
+
+TLines::Walker::Walker(const TLines& lines) {
+  if (lines.FFile.IsOpen()) {
+    FFile = &lines.FFile;
+    FSize = FFile->Size();
+    while (FEnd - FStart < 3 && Refill()) {
     }
-    emit(p, stop);
-    p = stop + 1;
-    if (*stop == '\r' && p < end && *p == '\n') ++p;
+  } else {
+    FStart = lines.FText.data();
+    FEnd = FStart + lines.FText.size();
+    FSize = lines.FText.size();
+    FAtEnd = true;
   }
-  FText.resize(std::size_t(end - base));
-  if (FLines.capacity() - FLines.size() > FLines.size() / 8) FLines.shrink_to_fit();
+  if (FEnd - FStart >= 3 && std::memcmp(FStart, "\xEF\xBB\xBF", 3) == 0) {
+    FStart += 3;
+    FStartOffset = 3;
+  }
+}
+
+bool TLines::Walker::Refill() {
+  if (FAtEnd || !FFile) return false;
+  const std::size_t kept = std::size_t(FEnd - FStart);
+  // A line longer than the buffer makes it grow, never beyond what the file
+  // still holds; what was walked goes.
+  if (!FBuffer || kept + kBlock > FCapacity) {
+    const std::uint64_t rest = FSize - FStartOffset + 1;
+    const std::size_t capacity =
+        std::size_t(std::min<std::uint64_t>(std::max(kBlock * 4, kept + std::max(kBlock, kept / 2)), rest));
+    std::unique_ptr<char[]> larger(new char[capacity]);
+    if (kept > 0) std::memcpy(larger.get(), FStart, kept);
+    FBuffer = std::move(larger);
+    FCapacity = capacity;
+  } else if (kept > 0 && FStart != FBuffer.get()) {
+    std::memmove(FBuffer.get(), FStart, kept);
+  }
+  FStart = FBuffer.get();
+  FEnd = FStart + kept;
+  const std::uint64_t offset = FStartOffset + kept;
+  const long long got = FFile->ReadAt(offset, FBuffer.get() + kept, FCapacity - kept, FError);
+  if (got <= 0) {
+    FAtEnd = true;
+    return false;
+  }
+  FEnd += got;
+  if (offset + std::uint64_t(got) >= FSize) FAtEnd = true;
+  return true;
+}
+
+bool TLines::Walker::Next(std::string_view& line) {
+  if (!FError.empty()) return false;
+  const char* scanned = FStart;  // no break before here
+  for (;;) {
+    const char* stop = NextBreak(scanned, FEnd);
+    // A CR at the end of what is read may be the first half of CR LF.
+    const bool whole = stop < FEnd && !(*stop == '\r' && stop + 1 == FEnd && !FAtEnd);
+    if (whole || FAtEnd) {
+      if (stop == FEnd || *stop == '\x1A') {
+        // The last line, without an end; a Ctrl-Z ends the text where it stands.
+        const bool some = stop > FStart;
+        line = std::string_view(FStart, std::size_t(stop - FStart));
+        FLineOffset = FStartOffset;
+        FStartOffset += std::uint64_t(FEnd - FStart);
+        FStart = FEnd;
+        FAtEnd = true;
+        return some;
+      }
+      line = std::string_view(FStart, std::size_t(stop - FStart));
+      const char* next = stop + 1;
+      if (*stop == '\r' && next < FEnd && *next == '\n') ++next;
+      FLineOffset = FStartOffset;
+      FStartOffset += std::uint64_t(next - FStart);
+      FStart = next;
+      return true;
+    }
+    const std::size_t seen = std::size_t(stop - FStart);
+    if (!Refill()) {
+      if (!FError.empty()) return false;
+      scanned = FStart + seen;  // the end came: take what is there
+      continue;
+    }
+    scanned = FStart + seen;
+  }
 }

@@ -1,26 +1,71 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
-// A text file's lines: the text as read, with the position of every line.
-// Shared by the Touchstone and goal readers.
+#include "data/textfile.h"
+
+// A text, given as such or as a file opened to be read, walked line by line.
+// A file is read as it is walked, a block at a time into a buffer that one
+// line at most fills, and no index of the lines is kept: reading a file
+// costs little more memory than its longest line. Shared by the Touchstone
+// and goal readers.
+//
+// A line ends at LF, CR LF or a lone CR; a last line without an end counts;
+// a Ctrl-Z ends the text; a leading UTF-8 byte-order mark belongs to no line.
 class TLines {
  public:
-  int Count() const { return int(FLines.size()); }
-  std::string_view operator[](int Index) const {
-    const auto& l = FLines[std::size_t(Index)];
-    return std::string_view(FText).substr(l.first, l.second);
-  }
+  // Opens the regular file `name` in place of the text; it is read when the
+  // lines are walked. Fails as TFileReader::Open does, leaving no text.
+  bool Load(const std::string& name, std::string& error, bool* missing = nullptr);
+  void Assign(std::string_view text);
+  // Lets go of the text or the file.
   void Clear();
-  // Splits `text` at LF, CR LF and lone CR; a Ctrl-Z ends the text and a
-  // leading UTF-8 byte-order mark is skipped.
-  void Assign(std::string text);
+  bool IsEmpty() const { return !FFile.IsOpen() && FText.empty(); }
+  // The number of lines: one walk over the text.
+  int Count() const;
+
+  // Walks the lines in order. A line's text stays valid until the next one
+  // is asked for.
+  class Walker {
+   public:
+    explicit Walker(const TLines& lines);
+    // The next line without its end; false after the last, or when the file
+    // could not be read on (Error() then says why).
+    bool Next(std::string_view& line);
+    // Where in the text the last line begins, and the text's size.
+    std::uint64_t Offset() const { return FLineOffset; }
+    std::uint64_t Size() const { return FSize; }
+    const std::string& Error() const { return FError; }
+
+   private:
+    // Reads on, keeping the bytes from FStart on; false when nothing more
+    // came (the end, or an error).
+    bool Refill();
+
+    const TFileReader* FFile = nullptr;
+    std::unique_ptr<char[]> FBuffer;
+    std::size_t FCapacity = 0;
+    const char* FStart = nullptr;  // the rest not yet walked
+    const char* FEnd = nullptr;    // of what has been read
+    std::uint64_t FStartOffset = 0;  // of FStart in the text
+    std::uint64_t FLineOffset = 0;
+    std::uint64_t FSize = 0;
+    bool FAtEnd = false;  // everything read, or a Ctrl-Z seen
+    std::string FError;
+  };
+
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    Walker walker(*this);
+    std::string_view line;
+    while (walker.Next(line)) visit(line);
+  }
 
  private:
   std::string FText;
-  std::vector<std::pair<std::size_t, std::size_t>> FLines;
+  TFileReader FFile;
 };

@@ -5,7 +5,6 @@
 
 #include "data/filecheck.h"
 #include "data/numread.h"
-#include "data/textfile.h"
 #include "data/textlines.h"
 #include "data/uconst.h"
 #include "data/uutils.h"
@@ -122,14 +121,13 @@ bool TGoals::ParseLine(std::string_view Line) {
 }
 
 bool TGoals::Load(const std::string& FileName, std::string* Reason) {
-  std::string text, error;
-  if (!ReadWholeFile(FileName, text, error)) {
+  std::string error;
+  TLines lines;
+  if (!lines.Load(FileName, error)) {
     if (Reason) *Reason = error;
     return false;
   }
-  TLines lines;
-  lines.Assign(std::move(text));
-  for (int i = 0; i < lines.Count(); ++i) ParseLine(lines[i]);
+  lines.ForEach([this](std::string_view line) { ParseLine(line); });
   LastFile = FileName;
   return true;
 }

@@ -8,9 +8,13 @@
 #include <memory>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "data/numread.h"
+#include "data/numread_inline.h"
 #include "data/paramconvert.h"
-#include "data/textfile.h"
 #include "data/uutils.h"
 
 // ---- small pieces --------------------------------------------------------
@@ -20,19 +24,36 @@ void TOptions::Clear() { *this = TOptions(); }
 int TOptions::FrequencyUnitCode() const { return UnitFromString(FrequencyUnit); }
 
 std::string_view TNetworkParameter::Frequency() const {
-  const auto& p = FData->FPoints[std::size_t(FIndex)];
-  return std::string_view(FData->FFrequencyTexts).substr(p.FrequencyOffset, p.FrequencyLength);
+  const std::uint64_t begin = FIndex > 0 ? FData->FrequencyEnd(FIndex - 1) : 0;
+  const std::uint64_t end = FData->FrequencyEnd(FIndex);
+  return std::string_view(FData->FFrequencyTexts).substr(std::size_t(begin), std::size_t(end - begin));
 }
 
-int TNetworkParameter::GetCount() const {
-  return int(FData->FPoints[std::size_t(FIndex)].PairCount);
+std::uint64_t TNetworkData::FrequencyEnd(int Index) const {
+  const std::size_t wraps = std::size_t(std::upper_bound(FWraps.begin(), FWraps.end(), std::size_t(Index)) - FWraps.begin());
+  return (std::uint64_t(wraps) << 32) + FFrequencyEnds[std::size_t(Index)];
 }
+
+void TNetworkData::AppendFrequency(std::string_view text, double value) {
+  const std::uint64_t before = FFrequencyTexts.size();
+  FFrequencyTexts.append(text);
+  const std::uint64_t end = FFrequencyTexts.size();
+  if ((end >> 32) != (before >> 32)) FWraps.push_back(FFrequencies.size());
+  FFrequencyEnds.push_back(std::uint32_t(end));
+  FFrequencies.push_back(value);
+}
+
+int TNetworkParameter::GetCount() const { return int(FData->PairCount(FIndex)); }
 
 const TDataPair& TNetworkParameter::GetPair(int Index) const {
-  const auto& p = FData->FPoints[std::size_t(FIndex)];
-  if (Index < 0 || std::uint32_t(Index) >= p.PairCount)
+  if (Index < 0 || std::size_t(Index) >= FData->PairCount(FIndex))
     throw std::out_of_range("List index (" + std::to_string(Index) + ") out of bounds");
-  return FData->FPairs[p.FirstPair + std::size_t(Index)];
+  return FData->FPairs[FData->FirstPair(FIndex) + std::size_t(Index)];
+}
+
+std::size_t TNetworkData::PairCount(int Index) const {
+  if (FPairsPerPoint == 0) return FPairs.size();
+  return std::min(FPairsPerPoint, FPairs.size() - FirstPair(Index));
 }
 
 void TNetworkData::CheckPoint(int Index) const {
@@ -59,16 +80,17 @@ const TDataPair& TNetworkData::GetSParameter(int Point, int Receive, int Source)
 
 double TNetworkData::FrequencyValue(int Point) const {
   CheckPoint(Point);
-  return FPoints[std::size_t(Point)].FrequencyNumber;
+  return FFrequencies[std::size_t(Point)];
 }
 
 void TNetworkData::Clear() {
-  FPoints.clear();
-  FPoints.shrink_to_fit();
-  FPairs.clear();
-  FPairs.shrink_to_fit();
-  FFrequencyTexts.clear();
-  FFrequencyTexts.shrink_to_fit();
+  // Swapped out, so the memory goes back at once.
+  std::vector<double>().swap(FFrequencies);
+  std::vector<std::uint32_t>().swap(FFrequencyEnds);
+  FWraps.clear();
+  std::string().swap(FFrequencyTexts);
+  std::vector<TDataPair>().swap(FPairs);
+  FPairsPerPoint = 0;
   FRowMajor = false;
   Size = 0;
 }
@@ -82,7 +104,7 @@ bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
 // End of the word that starts at line[i]: the first separator or "!" (the
 // bytes up to 0x21) at or after i. Eight bytes at a time where possible;
 // words of numbers are long enough for it to matter.
-std::size_t WordEnd(std::string_view line, std::size_t i) {
+[[gnu::always_inline]] inline std::size_t WordEnd(std::string_view line, std::size_t i) {
   const std::size_t n = line.size();
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
@@ -101,61 +123,140 @@ std::size_t WordEnd(std::string_view line, std::size_t i) {
   return i;
 }
 
+// Words of a text without quotes, up to its comment: the bytes above the
+// blank that follow a blank or the start, before the first "!" (a "!"
+// inside a word ends it and begins the comment), sixteen bytes at a time
+// where the processor allows.
+std::size_t CountPlainWords(std::string_view text) {
+  text = text.substr(0, text.find('!'));
+  std::size_t count = 0, i = 0;
+  bool inWord = false;
+#if defined(__SSE2__)
+  const __m128i blank = _mm_set1_epi8(0x20);
+  const __m128i flip = _mm_set1_epi8(char(0x80));
+  while (i + 16 <= text.size()) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // Bytes above the blank, compared unsigned.
+    const unsigned word =
+        unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_xor_si128(v, flip), _mm_xor_si128(blank, flip))));
+    const unsigned starts = word & ~((word << 1) | unsigned(inWord));
+    count += std::size_t(__builtin_popcount(starts & 0xFFFFu));
+    inWord = (word >> 15) & 1u;
+    i += 16;
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    const bool word = static_cast<unsigned char>(text[i]) > 0x20;
+    count += word && !inWord;
+    inWord = word;
+  }
+  return count;
+}
+
 // Splits a line into words: control characters and blanks separate, a word
 // that starts with a double quote runs to the closing one (doubled quotes
-// inside stand for one), and "!" outside quotes starts a comment.
+// inside stand for one), and "!" outside quotes starts a comment. Words are
+// taken a batch at a time, so a line of millions of values needs no list of
+// them all.
 class WordSplitter {
  public:
-  const std::vector<std::string_view>& Split(std::string_view line) {
+  static constexpr std::size_t All = std::size_t(-1);
+
+  // Starts on `line` and takes its first words, at most `most`; empty words
+  // (from "") are left out when `dropEmpty` holds.
+  const std::vector<std::string_view>& Split(std::string_view line, std::size_t most = All,
+                                             bool dropEmpty = false) {
+    FLine = line;
+    FPosition = 0;
+    FDone = false;
+    FDropEmpty = dropEmpty;
+    return More(most);
+  }
+  // The next words of the same line, in place of the ones taken before.
+  const std::vector<std::string_view>& More(std::size_t most) {
     FWords.clear();
     FUnquoted.clear();
-    FHasEmpty = false;
-    std::size_t i = 0;
-    const std::size_t n = line.size();
-    while (i < n) {
-      while (i < n && IsSeparator(line[i])) ++i;
-      if (i >= n || line[i] == '!') break;
-      if (line[i] == '"') {
-        ++i;
-        std::size_t start = i;
-        bool doubled = false;
-        while (i < n) {
-          if (line[i] == '"') {
-            if (i + 1 < n && line[i + 1] == '"') {
-              doubled = true;
-              i += 2;
-              continue;
-            }
-            break;
-          }
-          ++i;
-        }
-        std::string_view raw = line.substr(start, i - start);
-        if (i < n) ++i;  // the closing quote
-        if (doubled) {
-          auto text = std::make_unique<std::string>();
-          for (std::size_t k = 0; k < raw.size(); ++k) {
-            text->push_back(raw[k]);
-            if (raw[k] == '"') ++k;
-          }
-          FUnquoted.push_back(std::move(text));
-          raw = *FUnquoted.back();
-        }
-        FHasEmpty |= raw.empty();
-        FWords.push_back(raw);
-        continue;
+    std::string_view word;
+    bool doubled = false;
+    while (FWords.size() < most) {
+      if (!Scan(FPosition, word, doubled)) {
+        FDone = true;
+        break;
       }
-      const std::size_t start = i;
-      i = WordEnd(line, i);
-      FWords.emplace_back(line.data() + start, i - start);
+      if (doubled) {
+        auto text = std::make_unique<std::string>();
+        for (std::size_t k = 0; k < word.size(); ++k) {
+          text->push_back(word[k]);
+          if (word[k] == '"') ++k;
+        }
+        FUnquoted.push_back(std::move(text));
+        word = *FUnquoted.back();
+      }
+      if (word.empty() && FDropEmpty) continue;
+      FWords.push_back(word);
+    }
+    if (!FDone) {
+      // Nothing but blanks or a comment may follow.
+      std::size_t i = FPosition;
+      FDone = !Scan(i, word, doubled);
     }
     return FWords;
   }
-  // The last line held a quoted empty word.
-  bool HasEmpty() const { return FHasEmpty; }
+  // Whether the words taken so far reach the end of the line.
+  bool Complete() const { return FDone; }
+  // How many words the rest of the line holds, without taking them.
+  std::size_t CountRest() const {
+    if (PlainRest()) return CountPlainWords(Rest());
+    std::size_t count = 0, i = FPosition;
+    std::string_view word;
+    bool doubled = false;
+    while (Scan(i, word, doubled))
+      if (!FDropEmpty || !word.empty()) ++count;
+    return count;
+  }
+  // The rest of the line after the words taken, and whether it holds no
+  // quote: then its words are simply the runs of bytes above the blank, up
+  // to a "!" that starts a comment.
+  std::string_view Rest() const { return FLine.substr(FPosition); }
+  bool PlainRest() const { return Rest().find('"') == std::string_view::npos; }
 
  private:
-  bool FHasEmpty = false;
+  // The next word at or after `i` as written (quotes taken off, doubled
+  // ones still doubled); false at the end of the line or at a comment.
+  bool Scan(std::size_t& i, std::string_view& word, bool& doubled) const {
+    const std::string_view line = FLine;
+    const std::size_t n = line.size();
+    doubled = false;
+    while (i < n && IsSeparator(line[i])) ++i;
+    if (i >= n || line[i] == '!') return false;
+    if (line[i] == '"') {
+      ++i;
+      const std::size_t start = i;
+      while (i < n) {
+        if (line[i] == '"') {
+          if (i + 1 < n && line[i + 1] == '"') {
+            doubled = true;
+            i += 2;
+            continue;
+          }
+          break;
+        }
+        ++i;
+      }
+      word = line.substr(start, i - start);
+      if (i < n) ++i;  // the closing quote
+      return true;
+    }
+    const std::size_t start = i;
+    i = WordEnd(line, i);
+    word = line.substr(start, i - start);
+    return true;
+  }
+
+  std::string_view FLine;
+  std::size_t FPosition = 0;
+  bool FDone = true;
+  bool FDropEmpty = false;
   std::vector<std::string_view> FWords;
   std::vector<std::unique_ptr<std::string>> FUnquoted;
 };
@@ -179,9 +280,15 @@ std::string CollapseKeyword(std::string_view s) {
 
 class TouchstoneParser {
  public:
-  TouchstoneParser(TSNP& snp, std::string& error) : FSNP(snp), FData(snp.NetworkData), FError(error) {}
+  TouchstoneParser(TSNP& snp, const TLines& lines, std::string& error)
+      : FSNP(snp), FData(snp.NetworkData), FLines(lines), FError(error) {}
 
   bool Run();
+  // Reads the lines, without the checks and conversions at the end.
+  bool Walk();
+  // The line on which point `Point` begins, found by reading the text again
+  // as far as that point; 0 when there is none.
+  static int LineOfPoint(const TLines& lines, int Point);
 
  private:
   enum class MatrixFormat { Full, Upper, Lower };
@@ -189,16 +296,32 @@ class TouchstoneParser {
   enum class OpenPoint { None, Kept, Dropped };
 
   bool Line(std::string_view line);
+  // The common line of numbers alone, read without a list of its words.
+  enum class Quick { Done, Failed, NotMine };
+  Quick NumbersLine(std::string_view line);
+  // A line whose words are all in `words`.
+  bool Words(const std::vector<std::string_view>& words, std::string_view line);
+  // A line of more words than one batch holds, `words` its first batch:
+  // data are taken batch by batch.
+  bool LongLine(const std::vector<std::string_view>& words, std::string_view line);
   void OptionLine(const std::vector<std::string_view>& words);
   bool KeywordLine(std::string_view line);
-  bool NetworkLine(const std::vector<std::string_view>& words);
+  // A data line of `count` words, of which `words` holds the first ones
+  // (all of them when the splitter has reached the line's end).
+  bool NetworkLine(const std::vector<std::string_view>& words, std::size_t count);
   bool StreamLine(const std::vector<std::string_view>& words);
   bool NoiseBlockLine(const std::vector<std::string_view>& words);
   void NoiseLine(const std::vector<std::string_view>& words);
   bool TakeReferences(const std::vector<std::string_view>& words);
   void StartPoint(std::string_view frequency, double value);
-  // Appends `pairs` pairs read from words[0 .. 2*pairs) to the open point.
-  bool AddPairs(const std::string_view* words, std::size_t pairs);
+  // Counts `pairs` more pairs for the open point: false when it would hold
+  // more than the first point does.
+  bool CountPairs(std::size_t pairs);
+  // Appends `pairs` pairs read from the words from words[from] on (batch
+  // after batch when the line goes on) to the open point.
+  bool AddPairs(const std::vector<std::string_view>& words, std::size_t from, std::size_t pairs);
+  // The same with the values read already.
+  void AddValues(const double* values, std::size_t pairs);
   // Checks the pair count of the point that ends here.
   bool ClosePoint();
   void CountDropped();
@@ -211,16 +334,18 @@ class TouchstoneParser {
 
   TSNP& FSNP;
   TNetworkData& FData;
+  const TLines& FLines;
   std::string& FError;
   WordSplitter FSplitter;
   int FLineNumber = 0;
   // Where the text ends, the current line and the first point begin: the
   // first point's size predicts how much room the rest will take.
-  const char* FTextEnd = nullptr;
-  const char* FLineStart = nullptr;
-  const char* FFirstPointLine = nullptr;
+  std::uint64_t FTextEnd = 0;
+  std::uint64_t FLineStart = 0;
+  std::uint64_t FFirstPointLine = 0;
   bool FReserved = false;
-  std::vector<int> FPointLines;  // the line each point starts on
+  // LineOfPoint's reading stops as the point after this one begins.
+  int FStopAfterPoint = -1;
 
   double FLastFreq = -1.0;
   bool FNoiseBlock = false;
@@ -253,7 +378,9 @@ class TouchstoneParser {
   // itself may not outlive its line (an unquoted copy does not).
   double FPendingFirst = 0.0;
   bool FHavePendingFirst = false;
-  std::vector<double> FValues;  // one line's numbers
+  // Words taken at once; longer lines are read a batch at a time.
+  static constexpr std::size_t kBatch = 4096;
+  std::vector<double> FValues;  // of a line of numbers alone
 };
 
 namespace {
@@ -284,33 +411,95 @@ bool TouchstoneParser::Fail(int line, const std::string& message) {
   return false;
 }
 
-bool TouchstoneParser::Run() {
-  const TLines& lines = FSNP.Lines;
-  if (lines.Count() > 0) FTextEnd = lines[lines.Count() - 1].data() + lines[lines.Count() - 1].size();
-  for (int i = 0; i < lines.Count() && !FEnded; ++i) {
-    FLineNumber = i + 1;
-    std::string_view line = lines[i];
-    FLineStart = line.data();
+bool TouchstoneParser::Run() { return Walk() && Finish(); }
+
+int TouchstoneParser::LineOfPoint(const TLines& lines, int Point) {
+  TSNP scratch;
+  std::string error;
+  TouchstoneParser again(scratch, lines, error);
+  again.FStopAfterPoint = Point;
+  again.Walk();
+  return scratch.NetworkData.GetCount() > Point ? again.FLineNumber : 0;
+}
+
+bool TouchstoneParser::Walk() {
+  TLines::Walker walker(FLines);
+  FTextEnd = walker.Size();
+  std::string_view line;
+  while (!FEnded && walker.Next(line)) {
+    ++FLineNumber;
+    FLineStart = walker.Offset();
     if (!Line(line)) return false;
   }
-  return Finish();
+  if (!walker.Error().empty()) return Fail(0, walker.Error());
+  return true;
 }
 
 bool TouchstoneParser::Line(std::string_view line) {
-  const auto& words = FSplitter.Split(line);
-  // Empty words (from "") carry nothing.
-  std::vector<std::string_view> kept;
-  const std::vector<std::string_view>* w = &words;
-  if (FSplitter.HasEmpty()) {
-    for (auto x : words)
-      if (!x.empty()) kept.push_back(x);
-    w = &kept;
+  if (!FInformation && !FReferencesOpen && !FNoiseBlock && !FStream) {
+    const Quick quick = NumbersLine(line);
+    if (quick != Quick::NotMine) return quick == Quick::Done;
   }
-  if (w->empty()) return true;
-  const char first = (*w)[0][0];
+  // Empty words (from "") carry nothing.
+  const auto& words = FSplitter.Split(line, kBatch + 1, true);
+  if (!FSplitter.Complete()) return LongLine(words, line);
+  return Words(words, line);
+}
+
+TouchstoneParser::Quick TouchstoneParser::NumbersLine(std::string_view line) {
+  // Anything but plain numbers (quotes, text, a number that does not read)
+  // goes the general way, which also words the errors; so does a line too
+  // long for one batch. Nothing is changed before that is known.
+  FValues.clear();
+  std::string_view first;
+  const std::size_t n = line.size();
+  std::size_t i = 0;
+  for (;;) {
+    while (i < n && IsSeparator(line[i])) ++i;
+    if (i >= n || line[i] == '!') break;
+    if (line[i] == '"' || FValues.size() > kBatch) return Quick::NotMine;
+    const std::size_t end = WordEnd(line, i);
+    const std::string_view word = line.substr(i, end - i);
+    double v = 0;
+    if (!ReadPlainNumberInline(word, v)) return Quick::NotMine;
+    if (FValues.empty()) first = word;
+    FValues.push_back(v);
+    i = end;
+  }
+  const std::size_t count = FValues.size();
+  if (count == 0) return Quick::Done;
+  if (count % 2 == 0) {
+    if (FOpen == OpenPoint::None) return Quick::NotMine;
+    if (FOpen == OpenPoint::Dropped) CountDropped();
+    if (!CountPairs(count / 2)) return Quick::Failed;
+    AddValues(FValues.data(), count / 2);
+    return Quick::Done;
+  }
+  const double f = FValues[0];
+  if (!std::isfinite(f)) return Quick::NotMine;
+  const bool rises = f > FLastFreq;
+  if (!rises && count == 5 && !FData.FFrequencies.empty()) return Quick::NotMine;  // noise
+  if (!ClosePoint()) return Quick::Failed;
+  if (rises) {
+    StartPoint(first, f);
+    FOpen = OpenPoint::Kept;
+  } else {
+    CountDropped();
+    FOpen = OpenPoint::Dropped;
+  }
+  FOpenPairs = 0;
+  FOpenStartLine = FLineNumber;
+  if (!CountPairs((count - 1) / 2)) return Quick::Failed;
+  AddValues(FValues.data() + 1, (count - 1) / 2);
+  return Quick::Done;
+}
+
+bool TouchstoneParser::Words(const std::vector<std::string_view>& w, std::string_view line) {
+  if (w.empty()) return true;
+  const char first = w[0][0];
   if (first == '#') {
     FReferencesOpen = false;
-    OptionLine(*w);
+    OptionLine(w);
     return true;
   }
   if (first == '[') return KeywordLine(line);
@@ -320,11 +509,30 @@ bool TouchstoneParser::Line(std::string_view line) {
     // holds no more values than are missing; anything else is data.
     FReferencesOpen = false;
     const std::size_t missing = FPorts > 0 ? std::size_t(FPorts) - std::min(FReferences.size(), std::size_t(FPorts)) : 0;
-    if (w->size() <= missing) return TakeReferences(*w);
+    if (w.size() <= missing) return TakeReferences(w);
   }
-  if (FNoiseBlock) return NoiseBlockLine(*w);
-  if (FStream) return StreamLine(*w);
-  return NetworkLine(*w);
+  if (FNoiseBlock) return NoiseBlockLine(w);
+  if (FStream) return StreamLine(w);
+  return NetworkLine(w, w.size());
+}
+
+bool TouchstoneParser::LongLine(const std::vector<std::string_view>& w, std::string_view line) {
+  const std::size_t count = w.size() + FSplitter.CountRest();
+  const char first = w[0][0];
+  const std::size_t missing = FPorts > 0 ? std::size_t(FPorts) - std::min(FReferences.size(), std::size_t(FPorts)) : 0;
+  if (first == '#' || first == '[' || FInformation || (FReferencesOpen && count <= missing)) {
+    // Lines of these kinds are short in any sensible file: all words at once.
+    return Words(FSplitter.Split(line, WordSplitter::All, true), line);
+  }
+  FReferencesOpen = false;
+  if (FNoiseBlock) return NoiseBlockLine(w);
+  if (FStream) {
+    if (!StreamLine(w)) return false;
+    while (!FSplitter.Complete())
+      if (!StreamLine(FSplitter.More(kBatch))) return false;
+    return true;
+  }
+  return NetworkLine(w, count);
 }
 
 void TouchstoneParser::OptionLine(const std::vector<std::string_view>& words) {
@@ -419,55 +627,98 @@ bool TouchstoneParser::TakeReferences(const std::vector<std::string_view>& words
 
 void TouchstoneParser::ReserveFromFirstPoint() {
   FReserved = true;
-  if (!FTextEnd || !FFirstPointLine || FLineStart <= FFirstPointLine || FTextEnd < FLineStart) return;
-  const std::size_t pairCount = FData.FPoints.front().PairCount;
-  const std::size_t frequencyLength = FData.FPoints.front().FrequencyLength;
+  if (FLineStart <= FFirstPointLine || FTextEnd < FLineStart) return;
+  const std::size_t pairCount = FData.FPairs.size();
+  const std::size_t frequencyLength = FData.FFrequencyTexts.size();
   const std::size_t pointBytes = std::size_t(FLineStart - FFirstPointLine);
   const std::size_t estimate = std::size_t(FTextEnd - FLineStart) / pointBytes;
-  const std::size_t points = FData.FPoints.size() + 1 + estimate + estimate / 16;
+  const std::size_t points = FData.FFrequencies.size() + 1 + estimate + estimate / 16;
   try {
-    FData.FPoints.reserve(points);
+    FData.FFrequencies.reserve(points);
+    FData.FFrequencyEnds.reserve(points);
     FData.FPairs.reserve(points * pairCount);
     FData.FFrequencyTexts.reserve(points * (frequencyLength + 2));
-    FPointLines.reserve(points);
   } catch (const std::exception&) {
     // Only a guess: the vectors grow as they need to.
   }
 }
 
 void TouchstoneParser::StartPoint(std::string_view frequency, double value) {
-  if (FData.FPoints.empty()) FFirstPointLine = FLineStart;
+  if (FData.FFrequencies.empty()) FFirstPointLine = FLineStart;
   else if (!FReserved) ReserveFromFirstPoint();
-  TNetworkData::PointRecord p;
-  p.FirstPair = FData.FPairs.size();
-  p.PairCount = 0;
-  p.FrequencyOffset = FData.FFrequencyTexts.size();
-  p.FrequencyLength = std::uint32_t(frequency.size());
-  p.FrequencyNumber = value;
-  FData.FFrequencyTexts.append(frequency);
-  FData.FPoints.push_back(p);
-  FPointLines.push_back(FLineNumber);
+  FData.AppendFrequency(frequency, value);
+  if (FStopAfterPoint >= 0 && FData.GetCount() > FStopAfterPoint) FEnded = true;
   FLastFreq = value;
 }
 
 std::string TouchstoneParser::PointName() const {
   if (FOpen == OpenPoint::Dropped) return "the point dropped at line " + std::to_string(FOpenStartLine);
-  return "frequency point " + std::to_string(FData.FPoints.size()) + " (" +
+  return "frequency point " + std::to_string(FData.GetCount()) + " (" +
          std::string(TNetworkParameter(FData, FData.GetCount() - 1).Frequency()) + ")";
 }
 
-bool TouchstoneParser::AddPairs(const std::string_view* words, std::size_t pairs) {
+bool TouchstoneParser::CountPairs(std::size_t pairs) {
   if (FExpectedPairs > 0 && FOpenPairs + pairs > FExpectedPairs)
     return Fail(FLineNumber, "these values would give " + PointName() + " " + std::to_string(FOpenPairs + pairs) +
                                  " value pairs instead of " + std::to_string(FExpectedPairs));
   FOpenPairs += pairs;
   FOpenLastLine = FLineNumber;
+  return true;
+}
+
+void TouchstoneParser::AddValues(const double* values, std::size_t pairs) {
+  if (FOpen == OpenPoint::Dropped) return;
+  auto& out = FData.FPairs;
+  for (std::size_t k = 0; k < pairs; ++k) out.push_back(TDataPair{values[2 * k], values[2 * k + 1]});
+}
+
+bool TouchstoneParser::AddPairs(const std::vector<std::string_view>& words, std::size_t from, std::size_t pairs) {
+  if (!CountPairs(pairs)) return false;
   if (FOpen == OpenPoint::Dropped) return true;
-  FValues.resize(2 * pairs);
-  const std::size_t read = ReadPlainNumbers(words, 2 * pairs, FValues.data());
-  if (read < 2 * pairs) return Fail(FLineNumber, Quoted(words[read]) + " is not a number");
-  for (std::size_t k = 0; k < pairs; ++k) FData.FPairs.push_back(TDataPair{FValues[2 * k], FValues[2 * k + 1]});
-  FData.FPoints.back().PairCount += std::uint32_t(pairs);
+  auto& out = FData.FPairs;
+  auto bad = [this](std::string_view word) { return Fail(FLineNumber, Quoted(word) + " is not a number"); };
+  if (words.size() - from == 2 * pairs) {
+    const std::string_view* w = words.data() + from;
+    for (std::size_t k = 0; k < pairs; ++k) {
+      TDataPair pair;
+      if (!ReadPlainNumberInline(w[2 * k], pair.FirstValue)) return bad(w[2 * k]);
+      if (!ReadPlainNumberInline(w[2 * k + 1], pair.SecondValue)) return bad(w[2 * k + 1]);
+      out.push_back(pair);
+    }
+    return true;
+  }
+  // The line goes on beyond this batch: its values come batch by batch, and
+  // a pair may begin in one and end in the next. The first point's room is
+  // known now, rather than found by growing (which would hold two copies).
+  if (FData.GetCount() == 1) out.reserve(out.size() + pairs);
+  std::size_t left = 2 * pairs;
+  double first = 0;
+  auto take = [&](std::string_view word) {
+    double v = 0;
+    if (!ReadPlainNumberInline(word, v)) return false;
+    if (left-- % 2 == 0) first = v;
+    else out.push_back(TDataPair{first, v});
+    return true;
+  };
+  for (std::size_t i = from; i < words.size(); ++i)
+    if (!take(words[i])) return bad(words[i]);
+  if (FSplitter.PlainRest()) {
+    // No quotes: the words straight from the text, without lists of them.
+    const std::string_view rest = FSplitter.Rest();
+    std::size_t i = 0;
+    while (left > 0) {
+      while (i < rest.size() && IsSeparator(rest[i])) ++i;
+      const std::size_t end = WordEnd(rest, i);
+      const std::string_view word = rest.substr(i, end - i);
+      if (!take(word)) return bad(word);
+      i = end;
+    }
+    return true;
+  }
+  while (left > 0) {
+    for (const std::string_view word : FSplitter.More(kBatch))
+      if (!take(word)) return bad(word);
+  }
   return true;
 }
 
@@ -482,6 +733,7 @@ bool TouchstoneParser::ClosePoint() {
                                      Plural(FOpenPairs, "value pair", "value pairs") +
                                      ", which form no square matrix");
     FExpectedPairs = FOpenPairs;
+    FData.FPairsPerPoint = FExpectedPairs;
   } else if (FExpectedPairs > 0 && FOpenPairs != FExpectedPairs) {
     return Fail(FOpenLastLine, PointName() + " holds " + Plural(FOpenPairs, "value pair", "value pairs") +
                                    " instead of " + std::to_string(FExpectedPairs));
@@ -494,13 +746,12 @@ void TouchstoneParser::CountDropped() {
   if (FSNP.DroppedLines++ == 0) FSNP.FirstDroppedLine = FLineNumber;
 }
 
-bool TouchstoneParser::NetworkLine(const std::vector<std::string_view>& w) {
-  const std::size_t n = w.size();
+bool TouchstoneParser::NetworkLine(const std::vector<std::string_view>& w, std::size_t n) {
   if (n % 2 == 0) {
     // A continuation of the open point.
     if (FOpen == OpenPoint::None) return Fail(FLineNumber, "data before the first frequency point");
     if (FOpen == OpenPoint::Dropped) CountDropped();
-    return AddPairs(w.data(), n / 2);
+    return AddPairs(w, 0, n / 2);
   }
   double f = 0;
   if (!ReadPlainNumber(w[0], f)) {
@@ -514,11 +765,11 @@ bool TouchstoneParser::NetworkLine(const std::vector<std::string_view>& w) {
     FOpen = OpenPoint::Kept;
     FOpenPairs = 0;
     FOpenStartLine = FLineNumber;
-    return AddPairs(w.data() + 1, (n - 1) / 2);
+    return AddPairs(w, 1, (n - 1) / 2);
   }
   // The noise block begins at the first 5-word line that does not go on
   // rising in frequency.
-  if (n == 5 && !FData.FPoints.empty()) {
+  if (n == 5 && !FData.FFrequencies.empty()) {
     FNoiseBlock = true;
     FNoiseLine = FLineNumber;
     NoiseLine(w);
@@ -530,7 +781,7 @@ bool TouchstoneParser::NetworkLine(const std::vector<std::string_view>& w) {
   FOpen = OpenPoint::Dropped;
   FOpenPairs = 0;
   FOpenStartLine = FLineNumber;
-  return AddPairs(w.data() + 1, (n - 1) / 2);
+  return AddPairs(w, 1, (n - 1) / 2);
 }
 
 bool TouchstoneParser::NoiseBlockLine(const std::vector<std::string_view>& w) {
@@ -561,11 +812,11 @@ bool TouchstoneParser::StreamLine(const std::vector<std::string_view>& w) {
       if (!(v > FLastFreq)) return Fail(FLineNumber, "the frequency " + Quoted(word) + " does not rise above the one before");
       StartPoint(word, v);
       FStreamValuesLeft = 2 * PairsPerPoint();
+      FData.FPairsPerPoint = PairsPerPoint();
       continue;
     }
     if (FHavePendingFirst) {
       FData.FPairs.push_back(TDataPair{FPendingFirst, v});
-      ++FData.FPoints.back().PairCount;
       FHavePendingFirst = false;
     } else {
       FPendingFirst = v;
@@ -589,12 +840,12 @@ bool TouchstoneParser::Finish() {
   } else if (!ClosePoint()) {
     return false;
   }
-  auto& points = FData.FPoints;
+  const std::size_t points = FData.FFrequencies.size();
   FData.FRowMajor = true;
-  if (FDeclaredPoints >= 0 && std::size_t(FDeclaredPoints) != points.size())
+  if (FDeclaredPoints >= 0 && std::size_t(FDeclaredPoints) != points)
     return Fail(FDeclaredLine, "the file declares " + Plural(std::size_t(FDeclaredPoints), "frequency", "frequencies") +
-                                   ", holds " + std::to_string(points.size()));
-  if (points.empty()) {
+                                   ", holds " + std::to_string(points));
+  if (points == 0) {
     FData.Size = 0;
     return true;
   }
@@ -606,9 +857,9 @@ bool TouchstoneParser::Finish() {
   if (FStream && FMatrix != MatrixFormat::Full) {
     // Fill the other triangle of every matrix, stored row by row.
     const std::size_t n = std::size_t(ports);
-    std::vector<TDataPair> full(points.size() * n * n);
-    for (std::size_t p = 0; p < points.size(); ++p) {
-      const TDataPair* src = &FData.FPairs[points[p].FirstPair];
+    std::vector<TDataPair> full(points * n * n);
+    for (std::size_t p = 0; p < points; ++p) {
+      const TDataPair* src = &FData.FPairs[FData.FirstPair(int(p))];
       TDataPair* dst = &full[p * n * n];
       for (std::size_t r = 0; r < n; ++r) {
         const std::size_t from = FMatrix == MatrixFormat::Upper ? r : 0;
@@ -619,10 +870,9 @@ bool TouchstoneParser::Finish() {
           ++src;
         }
       }
-      points[p].FirstPair = p * n * n;
-      points[p].PairCount = std::uint32_t(n * n);
     }
     FData.FPairs = std::move(full);
+    FData.FPairsPerPoint = n * n;
   } else {
     FData.FRowMajor = !(ports == 2 && !FOrder12_21);
   }
@@ -632,7 +882,8 @@ bool TouchstoneParser::Finish() {
     if (v.capacity() - v.size() > v.size() / 8) v.shrink_to_fit();
   };
   trim(FData.FPairs);
-  trim(FData.FPoints);
+  trim(FData.FFrequencies);
+  trim(FData.FFrequencyEnds);
   trim(FData.FFrequencyTexts);
   FData.Size = ports;
   const TParameterKind kind = ParameterKindFromText(FSNP.Options.Parameter);
@@ -672,7 +923,7 @@ bool TouchstoneParser::Convert(TParameterKind kind) {
     if (result != TConversion::Done) {
       const std::string at = "the " + name + "-parameters of frequency point " + std::to_string(p + 1) + " (" +
                              std::string(FData.GetParameter(p).Frequency()) + ")";
-      const int line = p < int(FPointLines.size()) ? FPointLines[std::size_t(p)] : 0;
+      const int line = LineOfPoint(FLines, p);
       if (result == TConversion::NotFinite) return Fail(line, at + " hold a value that is not finite");
       return Fail(line, at + " have no S-parameter equivalent: " +
                             (kind == TParameterKind::Y ? std::string("Y + 1/R") : name + " + R") + " is singular");
@@ -680,7 +931,7 @@ bool TouchstoneParser::Convert(TParameterKind kind) {
     for (int r = 1; r <= n; ++r)
       for (int c = 1; c <= n; ++c) {
         const TComplex s = matrix[std::size_t(r - 1) * size + std::size_t(c - 1)];
-        FData.FPairs[FData.FPoints[std::size_t(p)].FirstPair + std::size_t(FData.PairIndex(r, c))] = {s.real(), s.imag()};
+        FData.FPairs[FData.FirstPair(p) + std::size_t(FData.PairIndex(r, c))] = {s.real(), s.imag()};
       }
   }
   FSNP.Options.Format = "RI";
@@ -692,21 +943,24 @@ bool TouchstoneParser::Convert(TParameterKind kind) {
 // ---- TSNP ----------------------------------------------------------------
 
 bool TSNP::Load(const std::string& AFileName) {
-  Lines.Clear();
   FError.clear();
-  std::string text;
   bool missing = false;
   // A missing file is no error: the model stays empty, and LastError says why.
-  if (!ReadWholeFile(AFileName, text, FError, &missing)) return missing;
-  Lines.Assign(std::move(text));
+  if (!Lines.Load(AFileName, FError, &missing)) return missing;
   FileName = AFileName;
   return true;
 }
 
 bool TSNP::Parse() {
   FError.clear();
-  TouchstoneParser parser(*this, FError);
-  if (parser.Run()) return true;
+  bool parsed = false;
+  {
+    TouchstoneParser parser(*this, Lines, FError);
+    parsed = parser.Run();
+  }
+  // The text has served its purpose: only the model is kept.
+  Lines.Clear();
+  if (parsed) return true;
   // Nothing half-read stays behind.
   NetworkData.Clear();
   NoiseData.Clear();

@@ -39,13 +39,14 @@ class TNetworkParameter {
 };
 
 // The frequency points, in file order, with their value pairs stored
-// contiguously.
+// contiguously: every point holds the same number of pairs, so a point is
+// its frequency, the end of its text and its place in the pairs.
 class TNetworkData {
  public:
   // The port count; set by Parse, reset by Clear.
   int Size = 0;
 
-  int GetCount() const { return int(FPoints.size()); }
+  int GetCount() const { return int(FFrequencies.size()); }
   // Throws std::out_of_range outside 0..GetCount()-1.
   TNetworkParameter GetParameter(int Index) const;
 
@@ -66,19 +67,24 @@ class TNetworkData {
   friend class TNetworkParameter;
   friend class TouchstoneParser;
 
-  struct PointRecord {
-    std::uint64_t FirstPair;
-    std::uint32_t PairCount;
-    std::uint32_t FrequencyLength;
-    std::uint64_t FrequencyOffset;
-    double FrequencyNumber;
-  };
-
   void CheckPoint(int Index) const;
+  // Pairs of point `Index`: all but the last point hold FPairsPerPoint
+  // while the reader still fills the last one.
+  std::size_t PairCount(int Index) const;
+  std::size_t FirstPair(int Index) const { return std::size_t(Index) * FPairsPerPoint; }
 
-  std::vector<PointRecord> FPoints;
-  std::vector<TDataPair> FPairs;
+  // Where point Index's text ends in FFrequencyTexts. The ends are kept
+  // in 32 bits; FWraps lists the points from which on they count 2^32 more
+  // (none below 4 GB of texts).
+  std::uint64_t FrequencyEnd(int Index) const;
+  void AppendFrequency(std::string_view text, double value);
+
+  std::vector<double> FFrequencies;
+  std::vector<std::uint32_t> FFrequencyEnds;
+  std::vector<std::size_t> FWraps;
   std::string FFrequencyTexts;
+  std::vector<TDataPair> FPairs;
+  std::size_t FPairsPerPoint = 0;  // 0 until the first point is complete
   bool FRowMajor = false;
 };
 
@@ -97,6 +103,7 @@ struct TNoiseData {
 class TSNP {
  public:
   std::string FileName;
+  // The file's text from Load until Parse, which frees it.
   TLines Lines;
   TOptions Options;
   TNetworkData NetworkData;
@@ -116,7 +123,8 @@ class TSNP {
   // error (LastError() still says so); a file that cannot be read, or is no
   // regular file, returns false.
   bool Load(const std::string& AFileName);
-  // Builds options, points and noise lines from Lines. Returns false, with
+  // Builds options, points and noise lines from Lines, then frees the
+  // text (a file is parsed once after each Load). Returns false, with
   // LastError() naming the line and telling why, and nothing kept, when the
   // data do not form a network of the port count that the first point (or
   // the file's keywords) gives, a value does not read as a number, or the

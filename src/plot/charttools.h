@@ -29,6 +29,11 @@ class DataPointTool {
 
   // None while disabled, without a valid mapping, or with nothing in reach.
   std::optional<PointHit> FindPoint(const TChart& chart, TDoublePoint pixel) const;
+  // Whether FindPoint finds what `other`'s finds, wherever the mouse is.
+  bool SearchesAs(const DataPointTool& other) const {
+    return Enabled == other.Enabled && Targets == other.Targets && Kinds == other.Kinds &&
+           GrabRadius == other.GrabRadius;
+  }
 };
 
 // Moves the view with the mouse while a button is held.

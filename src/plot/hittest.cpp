@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plot/pointindex.h"
 #include "plot/tchart.h"
 #include "plot/tchartseries.h"
 
@@ -11,6 +12,11 @@ namespace {
 bool IsFinite(TDoublePoint p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
 
 double Distance(TDoublePoint a, TDoublePoint b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
+
+// Series of fewer points are scanned whole: building an index costs more.
+constexpr std::size_t IndexedFrom = 512;
+// The index counts points in 32 bits.
+constexpr std::size_t IndexedBelow = std::size_t(1) << 32;
 
 double SegmentDistance(TDoublePoint p, TDoublePoint a, TDoublePoint b) {
   const double dx = b.X - a.X;
@@ -30,10 +36,12 @@ std::optional<PointHit> NearestPointOfSeries(const TChartSeries& series, const C
     return std::nullopt;
   }
   const bool lines = targets == HitTargets::PointsAndLines;
+  const bool polar = series.Kind() == SeriesKind::Polar;
   const std::size_t count = series.Count();
   std::size_t first = 0;
   std::size_t last = count;
-  if (series.Kind() == SeriesKind::Line && series.XAscending()) {
+  const bool sorted = series.Kind() == SeriesKind::Line && series.XAscending();
+  if (sorted) {
     // Only points within reach along x can be near: find them by bisection,
     // so that large traces cost little per mouse move.
     const double reach = radius + 1;
@@ -55,11 +63,29 @@ std::optional<PointHit> NearestPointOfSeries(const TChartSeries& series, const C
       best = PointHit{series.Id(), index, distance};
     }
   };
+  if (!lines && !sorted && count >= IndexedFrom && count < IndexedBelow) {
+    // Only points in the buckets around the mouse can be near; each is
+    // measured as below, and of equally near ones the lowest index wins.
+    const double reach = radius + 1;
+    const TDoublePoint a = mapping.ImageToGraph({pixel.X - reach, pixel.Y - reach});
+    const TDoublePoint b = mapping.ImageToGraph({pixel.X + reach, pixel.Y + reach});
+    const ViewRectangle area{std::min(a.X, b.X), std::max(a.X, b.X), std::min(a.Y, b.Y), std::max(a.Y, b.Y)};
+    if (IsFinite({area.XMin, area.YMin}) && IsFinite({area.XMax, area.YMax})) {
+      const auto& points = series.GraphPoints();
+      series.PointIndex().ForEachIn(area, [&](std::size_t i) {
+        const double distance = Distance(mapping.GraphToImage(points[i]), pixel);
+        if (distance <= radius &&
+            (!best || distance < best->Distance || (distance == best->Distance && i < best->Index)))
+          best = PointHit{series.Id(), i, distance};
+      });
+      return best;
+    }
+  }
   bool previousFinite = false;
   TDoublePoint previousImage;
   double previousDistance = 0;
   for (std::size_t i = first; i < last; ++i) {
-    const TDoublePoint graph = series.GraphPoint(i);
+    const TDoublePoint graph = polar ? series.GraphPoints()[i] : series.GraphPoint(i);
     if (!IsFinite(graph)) {
       previousFinite = false;
       continue;

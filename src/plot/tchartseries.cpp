@@ -137,6 +137,7 @@ void TChartSeries::Clear() {
   FY.clear();
   FLabels.clear();
   FColors.clear();
+  FOwnLabels.clear();
   DataChanged();
 }
 
@@ -147,6 +148,7 @@ void TChartSeries::CheckIndex(std::size_t index) const {
 void TChartSeries::SetXValue(std::size_t index, double x) {
   CheckIndex(index);
   if (SameValue(FX[index], x)) return;
+  KeepLabel(index);
   FX[index] = x;
   DataChanged();
 }
@@ -154,8 +156,22 @@ void TChartSeries::SetXValue(std::size_t index, double x) {
 void TChartSeries::SetYValue(std::size_t index, double y) {
   CheckIndex(index);
   if (SameValue(FY[index], y)) return;
+  KeepLabel(index);
   FY[index] = y;
   DataChanged();
+}
+
+void TChartSeries::ScaleXValues(double factor) {
+  if (FX.empty()) return;
+  for (double& x : FX) x *= factor;
+  DataChanged();
+}
+
+void TChartSeries::KeepLabel(std::size_t index) {
+  if (!FLabeler || FOwnLabels.contains(index)) return;
+  FOwnLabels.emplace(index, FLabeler(index, FX[index], FY[index]));
+  // Once most points have their own, the labeler no longer saves anything.
+  if (FOwnLabels.size() > FX.size() / 2) StoreLabels();
 }
 
 TColor TChartSeries::GetColor(std::size_t index) const {
@@ -165,20 +181,35 @@ TColor TChartSeries::GetColor(std::size_t index) const {
 
 std::string TChartSeries::GetLabel(std::size_t index) const {
   CheckIndex(index);
-  return FLabeler ? FLabeler(index, FX[index], FY[index]) : FLabels[index];
+  if (!FLabeler) return FLabels[index];
+  if (!FOwnLabels.empty()) {
+    const auto own = FOwnLabels.find(index);
+    if (own != FOwnLabels.end()) return own->second;
+  }
+  return FLabeler(index, FX[index], FY[index]);
+}
+
+std::vector<std::size_t> TChartSeries::StoredLabelIndices() const {
+  std::vector<std::size_t> indices;
+  indices.reserve(FOwnLabels.size());
+  for (const auto& [index, label] : FOwnLabels) indices.push_back(index);
+  std::sort(indices.begin(), indices.end());
+  return indices;
 }
 
 void TChartSeries::StoreLabels() {
   std::vector<std::string> labels;
   labels.reserve(FX.size());
-  for (std::size_t i = 0; i < FX.size(); ++i) labels.push_back(FLabeler(i, FX[i], FY[i]));
+  for (std::size_t i = 0; i < FX.size(); ++i) labels.push_back(GetLabel(i));
   FLabeler = nullptr;
+  FOwnLabels.clear();
   FLabels = std::move(labels);
 }
 
 void TChartSeries::SetLabeler(TPointLabeler labeler) {
   if (!labeler && !FLabeler) return;
   if (labeler) {
+    if (!FLabeler) FOwnLabels.clear();
     FLabels.clear();
     FLabels.shrink_to_fit();
     FLabeler = std::move(labeler);
@@ -190,9 +221,14 @@ void TChartSeries::SetLabeler(TPointLabeler labeler) {
 
 void TChartSeries::SetLabel(std::size_t index, std::string label) {
   CheckIndex(index);
-  if (FLabeler) StoreLabels();
-  if (FLabels[index] == label) return;
-  FLabels[index] = std::move(label);
+  if (FLabeler) {
+    if (GetLabel(index) == label) return;
+    FOwnLabels[index] = std::move(label);
+    if (FOwnLabels.size() > FX.size() / 2) StoreLabels();
+  } else {
+    if (FLabels[index] == label) return;
+    FLabels[index] = std::move(label);
+  }
   Changed(ChartChange::SeriesData);
 }
 
@@ -275,7 +311,7 @@ void TChartSeries::Summarize() const {
         boundsY.Take(py);
       }
     } else {
-      const TDoublePoint p = GraphPoint(i);
+      const TDoublePoint p = GraphPoints()[i];
       if (std::isfinite(p.X) && std::isfinite(p.Y)) {
         boundsX.Take(p.X);
         boundsY.Take(p.Y);
@@ -334,8 +370,25 @@ void TChartSeries::EndUpdate() {
   if (data) Changed(ChartChange::SeriesData);
 }
 
+const std::vector<TDoublePoint>& TChartSeries::GraphPoints() const {
+  if (!FGraphPoints) {
+    std::vector<TDoublePoint> points(FX.size());
+    for (std::size_t i = 0; i < points.size(); ++i) points[i] = GraphPoint(i);
+    FGraphPoints = std::move(points);
+  }
+  return *FGraphPoints;
+}
+
+const TPointIndex& TChartSeries::PointIndex() const {
+  if (!FPointIndex) FPointIndex = std::make_shared<const TPointIndex>(GraphPoints());
+  return *FPointIndex;
+}
+
 void TChartSeries::DataChanged() {
+  ++FDataVersion;
   FSummary.Valid = false;
+  FGraphPoints.reset();
+  FPointIndex.reset();
   Changed(ChartChange::SeriesData);
 }
 

@@ -2,14 +2,18 @@
 
 #include <any>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
 #include "data/types.h"
 #include "plot/chartnotice.h"
+#include "plot/pointindex.h"
 #include "plot/seriesstyle.h"
 #include "plot/viewgeometry.h"
 
@@ -18,8 +22,9 @@ class TChart;
 enum class SeriesKind { Line, Polar };
 
 // Makes the label of point `index` from its stored x and y. Series of
-// millions of points (the statistics reports) keep no text per point: their
-// labels are written only when something shows one.
+// millions of points (graph and Smith traces, the statistics reports) keep
+// no text per point: their labels are written only when something shows
+// one, and read as if they had been written when the point was.
 using TPointLabeler = std::function<std::string(std::size_t index, double x, double y)>;
 
 // A series of a chart: its look, an opaque tag for the code that made it, and
@@ -88,13 +93,17 @@ class TChartSeries {
 
   double GetXValue(std::size_t index) const { return FX.at(index); }
   double GetYValue(std::size_t index) const { return FY.at(index); }
-  // The stored label, or the labeler's text for the point as it stands now.
+  // The stored label, or the labeler's text for the point.
   std::string GetLabel(std::size_t index) const;
   TColor GetColor(std::size_t index) const;
+  // A point keeps its label when its values change: on a series with a
+  // labeler, the label as it reads before the change is stored first.
   void SetXValue(std::size_t index, double x);
   void SetYValue(std::size_t index, double y);
-  // On a series with a labeler, every label is first stored as it reads
-  // now and the labeler is dropped.
+  // Multiplies every x by `factor` at once; unlike SetXValue this stores no
+  // label: the labeler (the caller's to replace) sees the new values.
+  void ScaleXValues(double factor);
+  // On a series with a labeler, the label is stored for this point alone.
   void SetLabel(std::size_t index, std::string label);
   void SetColor(std::size_t index, TColor color);
   // The colour a point is drawn in.
@@ -106,11 +115,16 @@ class TChartSeries {
   // own (every point is then drawn in the series colour).
   const std::vector<TColor>& Colors() const { return FColors; }
 
-  // While a labeler is set, labels are made by it and none is stored: the
-  // label given to AddXY is dropped. Removing the labeler (an empty one)
-  // stores every label as it reads at that moment.
+  // While a labeler is set, labels are made by it and none is stored but
+  // those set or kept by the calls above: the label given to AddXY is
+  // dropped. A labeler in place of another keeps those; one in place of
+  // stored labels drops them. Removing the labeler (an empty one) stores
+  // every label as it reads at that moment.
   bool HasLabeler() const { return bool(FLabeler); }
   void SetLabeler(TPointLabeler labeler);
+  const TPointLabeler& Labeler() const { return FLabeler; }
+  // The points of a series with a labeler whose labels are stored, in order.
+  std::vector<std::size_t> StoredLabelIndices() const;
 
   // (lowest, highest) of the stored x and of the stored y, each over its
   // finite values only; none when there is no finite value.
@@ -122,6 +136,14 @@ class TChartSeries {
 
   // Where point index stands in chart coordinates.
   virtual TDoublePoint GraphPoint(std::size_t index) const = 0;
+  // Where every point stands, worked out once per change of the points (a
+  // polar series needs a sine and a cosine for each); equal to GraphPoint.
+  const std::vector<TDoublePoint>& GraphPoints() const;
+  // The points by where they stand, built on first use after a change.
+  const TPointIndex& PointIndex() const;
+  // Counts the changes of the points' values, so that what is worked out
+  // from them can be kept until they change.
+  std::uint64_t DataVersion() const { return FDataVersion; }
   // Bounds of the points whose chart coordinates are both finite; none when
   // there is no such point.
   std::optional<ViewRectangle> GraphBounds() const;
@@ -145,6 +167,8 @@ class TChartSeries {
   void CheckIndex(std::size_t index) const;
   void Summarize() const;
   void StoreLabels();
+  // Stores the label of point `index` as the labeler writes it now.
+  void KeepLabel(std::size_t index);
 
   SeriesId FId;
   TChart* FOwner = nullptr;
@@ -164,6 +188,8 @@ class TChartSeries {
   std::vector<std::string> FLabels;  // empty while FLabeler is set
   std::vector<TColor> FColors;  // empty while every point is clTAColor
   TPointLabeler FLabeler;
+  // With a labeler: the labels set or kept for single points.
+  std::unordered_map<std::size_t, std::string> FOwnLabels;
 
   int FUpdateDepth = 0;
   bool FPendingData = false;
@@ -178,4 +204,7 @@ class TChartSeries {
     std::optional<ViewRectangle> Bounds;
   };
   mutable Summary FSummary;
+  mutable std::optional<std::vector<TDoublePoint>> FGraphPoints;
+  mutable std::shared_ptr<const TPointIndex> FPointIndex;
+  std::uint64_t FDataVersion = 0;
 };

@@ -15,6 +15,7 @@
 #include "plot/tchartseries.h"
 #include "ui/chartcolor.h"
 #include "ui/chartstyle.h"
+#include "ui/densecurve.h"
 
 namespace {
 
@@ -25,6 +26,15 @@ double Drawable(double value) { return std::isfinite(value) ? value : NaN; }
 
 bool DrawsAsGraph(const TChartSeries& series) {
   return series.Kind() == SeriesKind::Line && series.XAscending();
+}
+
+// From this many points on, a line whose points need not ascend is drawn on
+// a raster of the device pixels, far cheaper than as a polyline and, with so
+// many points, drawn without smoothing anyway.
+constexpr std::size_t DenseFrom = 4096;
+
+bool DrawsDense(const TChartSeries& series) {
+  return series.Count() >= DenseFrom && !series.Pointer().Visible && series.LineStyle() == TPenStyle::Solid;
 }
 
 // From this many points on a line is drawn from a reduced copy; below, a
@@ -87,7 +97,14 @@ ChartView::ChartView(QWidget* parent) : QCustomPlot(parent) {
 
   FZoomTimer.setSingleShot(true);
   connect(&FZoomTimer, &QTimer::timeout, this, [this] { ShowNextZoomFrame(); });
-  connect(this, &QCustomPlot::afterReplot, this, [this] { AfterReplot(); });
+  connect(this, &QCustomPlot::beforeReplot, this, [this] {
+    FStale = false;
+    FReplotting = true;
+  });
+  connect(this, &QCustomPlot::afterReplot, this, [this] {
+    FReplotting = false;
+    AfterReplot();
+  });
 
   setToolPreset(ReadoutChart::Graph);
 }
@@ -111,7 +128,48 @@ void ChartView::setChart(TChart* chart) {
     FStructureDirty = true;
     FAppearanceDirty = true;
   }
+  RequestReplot();
+}
+
+void ChartView::replot(QCustomPlot::RefreshPriority refreshPriority) {
+  if (!isVisible()) {
+    FStale = true;
+    return;
+  }
+  QCustomPlot::replot(refreshPriority);
+}
+
+void ChartView::RequestReplot() {
+  // A chart nobody sees is drawn when it is shown; a zoom on its way is
+  // drawn when it arrives (ShowNextZoomFrame).
+  if (!isVisible()) {
+    FStale = true;
+    return;
+  }
+  if (!FZoomFrames.empty()) return;
   replot(rpQueuedReplot);
+}
+
+void ChartView::showEvent(QShowEvent* event) {
+  // Shown, the view is painted, and drawn first when stale (paintEvent).
+  QCustomPlot::showEvent(event);
+  update();
+}
+
+void ChartView::paintEvent(QPaintEvent* event) {
+  // A view resized, or changed while it was hidden, is drawn once, when it
+  // is painted next: the resizes of a window being shown or dragged do not
+  // each draw it.
+  if (FStale && FChart && FZoomFrames.empty()) replot(rpQueuedRefresh);
+  QCustomPlot::paintEvent(event);
+}
+
+void ChartView::setReducedDrawing(bool reduced) {
+  if (reduced == FReducedDrawing) return;
+  FReducedDrawing = reduced;
+  for (const Mirror& m : FMirrors)
+    if (m.Kind == PlottableKind::Dense) static_cast<DenseCurve*>(m.Plottable)->setReduced(reduced);
+  RequestReplot();
 }
 
 void ChartView::setToolPreset(ReadoutChart chart) {
@@ -169,7 +227,10 @@ void ChartView::Notice(const ChartNotice& notice) {
       }
       break;
   }
-  replot(rpQueuedReplot);
+  // The layout of a drawing hands its plot area to the model: that drawing
+  // shows the view it brings.
+  if (FReplotting && notice.Change == ChartChange::ViewChanged) return;
+  RequestReplot();
 }
 
 void ChartView::syncWithChart() { ApplyPending(); }
@@ -202,11 +263,24 @@ void ChartView::ApplyPending() {
   FApplying = false;
 }
 
-QCPAbstractPlottable* ChartView::NewPlottable(bool graph) {
-  if (graph) {
-    auto* g = new QCPGraph(xAxis, yAxis);
-    g->setAdaptiveSampling(true);
-    return g;
+ChartView::PlottableKind ChartView::KindFor(const TChartSeries& series) {
+  if (DrawsAsGraph(series)) return PlottableKind::Graph;
+  return DrawsDense(series) ? PlottableKind::Dense : PlottableKind::Curve;
+}
+
+QCPAbstractPlottable* ChartView::NewPlottable(PlottableKind kind, SeriesId id) {
+  switch (kind) {
+    case PlottableKind::Graph: {
+      auto* g = new QCPGraph(xAxis, yAxis);
+      g->setAdaptiveSampling(true);
+      return g;
+    }
+    case PlottableKind::Dense: {
+      auto* d = new DenseCurve(xAxis, yAxis, *FChart, id);
+      d->setReduced(FReducedDrawing);
+      return d;
+    }
+    case PlottableKind::Curve: break;
   }
   return new QCPCurve(xAxis, yAxis);
 }
@@ -226,8 +300,8 @@ void ChartView::ReconcileSeries() {
     }
     Mirror m;
     m.Id = series.Id();
-    m.IsGraph = DrawsAsGraph(series);
-    m.Plottable = NewPlottable(m.IsGraph);
+    m.Kind = KindFor(series);
+    m.Plottable = NewPlottable(m.Kind, m.Id);
     FMirrors.push_back(std::move(m));
     FDataDirty.insert(series.Id());
     FStyleDirty.insert(series.Id());
@@ -245,23 +319,27 @@ void ChartView::RestackPlottables() {
 }
 
 void ChartView::SyncData(Mirror& mirror, const TChartSeries& series) {
-  const bool graph = DrawsAsGraph(series);
-  if (graph != mirror.IsGraph) {
-    // A trace whose x no longer ascends (or now does) changes its plottable.
+  const PlottableKind kind = KindFor(series);
+  if (kind != mirror.Kind) {
+    // A trace whose x no longer ascends (or now does), or that grew large
+    // or small, changes its plottable.
     removePlottable(mirror.Plottable);
-    mirror.Plottable = NewPlottable(graph);
-    mirror.IsGraph = graph;
+    mirror.Plottable = NewPlottable(kind, mirror.Id);
+    mirror.Kind = kind;
     SyncStyle(mirror, series);
     RestackPlottables();
     FLegendDirty = true;
   }
   const std::size_t count = series.Count();
+  const bool graph = kind == PlottableKind::Graph;
   mirror.Long = graph && mirror.ReducedReady;
   mirror.ReducedReady = false;
   mirror.Shown.reset();
   if (!mirror.Long) mirror.Reduced.clear();
   if (mirror.Long) {
     // ShowLongLines hands the graph its points.
+  } else if (kind == PlottableKind::Dense) {
+    // Read from the model when drawn.
   } else if (graph) {
     const auto& xs = series.XValues();
     const auto& ys = series.YValues();
@@ -371,7 +449,9 @@ void ChartView::SyncStyle(Mirror& mirror, const TChartSeries& series) {
   p->setName(ToQString(series.Title()));
   p->setVisible(series.Active());
   const QCPScatterStyle scatter = ScatterStyleFor(series.Pointer(), series.SeriesColor());
-  if (mirror.IsGraph) {
+  if (mirror.Kind == PlottableKind::Dense) {
+    // A line alone: markers or dashes bring the series back to a curve.
+  } else if (mirror.Kind == PlottableKind::Graph) {
     auto* g = static_cast<QCPGraph*>(p);
     g->setScatterStyle(scatter);
     g->setLineStyle(pen.style() == Qt::NoPen ? QCPGraph::lsNone : QCPGraph::lsLine);
@@ -504,6 +584,13 @@ std::vector<SeriesId> ChartView::mirroredSeries() const {
 // ---- Layout: the model's mapping is the one on screen
 
 void ChartView::updateLayout() {
+  if (FReplotting && !isVisible()) {
+    // A drawing queued before the view was hidden (or by the plot's own
+    // construction) leaves the model's changes for the drawing at showing.
+    FStale = true;
+    QCustomPlot::updateLayout();
+    return;
+  }
   ApplyPending();
   WrapLegend();
   ReserveRoomForMarks();
@@ -531,7 +618,11 @@ void ChartView::ChooseAntialiasing() {
   const QCPRange shown = xAxis->range();
   for (const Mirror& m : FMirrors) {
     double points = 0;
-    if (m.IsGraph) {
+    if (m.Kind == PlottableKind::Dense) {
+      m.Plottable->setAntialiased(false);
+      continue;
+    }
+    if (m.Kind == PlottableKind::Graph) {
       const auto data = static_cast<QCPGraph*>(m.Plottable)->data();
       points = double(data->findEnd(shown.upper) - data->findBegin(shown.lower));
     } else {
@@ -592,7 +683,7 @@ void ChartView::draw(QCPPainter* painter) {
   if (otherSize && FChart) {
     FChart->SetPlotArea(widgetArea);
     SetAxisRanges(x, y);
-    replot(rpQueuedReplot);
+    RequestReplot();
   }
 }
 
@@ -688,7 +779,10 @@ bool ChartView::crosshairVisible() const { return FCrosshair->visible(); }
 QPointF ChartView::crosshairPosition() const { return FCrosshair->position->coords(); }
 
 void ChartView::resizeEvent(QResizeEvent* event) {
-  QCustomPlot::resizeEvent(event);
+  // Drawn when painted next (paintEvent), not at every resize.
+  Q_UNUSED(event)
+  setViewport(rect());
+  FStale = true;
   emit resized();
 }
 
@@ -732,15 +826,21 @@ void ChartView::wheelEvent(QWheelEvent* event) {
 
 void ChartView::ShowNextZoomFrame() {
   if (FZoomFrames.empty() || !FChart) return;
-  FChart->SetLogicalExtent(FZoomFrames.front());
+  // The views of a step follow one another in the model at the tool's pace,
+  // but only the last is drawn: a frame of a few milliseconds is never
+  // seen, and drawing it would double the cost of every step.
+  const ViewRectangle frame = FZoomFrames.front();
   FZoomFrames.erase(FZoomFrames.begin());
+  FChart->SetLogicalExtent(frame);
   if (!FZoomFrames.empty()) {
-    replot();
     FZoomTimer.start(std::max(FTools.Wheel.AnimationIntervalMs, 0));
     return;
   }
-  // The model holds the final view: its mapping is what the listeners need
-  // (the goal side marks are placed in pixels of the new scale).
+  // Laid out for the final view (its tick labels may move the axes), the
+  // model's mapping is the one on screen: the listeners place the goal side
+  // marks in pixels of the new scale.
+  updateLayout();
+  RequestReplot();
   emit zoomed(FZoomSteps);
 }
 
@@ -754,7 +854,9 @@ void ChartView::FinishZoomAnimation() {
 
 void ChartView::UpdateReadouts(const QPointF& position) {
   const TDoublePoint pixel = ToPixel(position);
+  // One search serves both tools when they look alike, as they do.
   const auto hit = FTools.Crosshair.FindPoint(*FChart, pixel);
+  const auto hintHit = FTools.Hint.SearchesAs(FTools.Crosshair) ? hit : FTools.Hint.FindPoint(*FChart, pixel);
   const TChartSeries* series = hit ? FChart->FindSeries(hit->Series) : nullptr;
   if (series) {
     const TDoublePoint p = series->GraphPoint(hit->Index);
@@ -768,7 +870,6 @@ void ChartView::UpdateReadouts(const QPointF& position) {
     layer(QStringLiteral("overlay"))->replot();
   }
 
-  const auto hintHit = FTools.Hint.FindPoint(*FChart, pixel);
   const TChartSeries* hintSeries = hintHit ? FChart->FindSeries(hintHit->Series) : nullptr;
   if (hintSeries) {
     FHintText = ToQString(ReadoutHintText(FReadoutChart, hintSeries->GetLabel(hintHit->Index)));

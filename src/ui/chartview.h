@@ -22,13 +22,16 @@ class QCPTextElement;
 // A widget that draws one chart model and carries its interactive tools.
 //
 // Every series of the model is mirrored by one plottable: a QCPGraph (with
-// adaptive sampling) for a line series whose x values ascend, a QCPCurve
-// otherwise (goal masks, the Smith grid, polar traces). The model's notices
-// only mark what changed; the plottables catch up at the next replot, so
-// filling a trace point by point costs one copy, not one per point. A long
-// ascending line is not copied whole: its graph holds a reduced drawing
-// while many points share a pixel column, and the points near the shown
-// range otherwise (see linereduction.h).
+// adaptive sampling) for a line series whose x values ascend, a DenseCurve
+// for a line of thousands of points that need not ascend (the Smith traces
+// of large files), a QCPCurve otherwise (goal masks, the Smith grid, small
+// polar traces). The model's notices only mark what changed; the plottables
+// catch up at the next replot, so filling a trace point by point costs one
+// copy, not one per point. A long ascending line is not copied whole: its
+// graph holds a reduced drawing while many points share a pixel column, and
+// the points near the shown range otherwise (see linereduction.h). A view
+// that is not visible only notes that it is stale and is drawn when it is
+// shown.
 //
 // Each layout hands the axis rectangle to the model (TChart::SetPlotArea) and
 // then shows the model's current extent, so the model's value/pixel mapping,
@@ -43,6 +46,11 @@ class ChartView : public QCustomPlot {
   explicit ChartView(QWidget* parent = nullptr);
   explicit ChartView(TChart& chart, QWidget* parent = nullptr);
   ~ChartView() override;
+
+  // Draws the chart as QCustomPlot::replot does while the view is visible;
+  // a view not visible (its tab not shown) only notes that it is stale and
+  // is drawn when it is shown. Also the slot that queued drawings call.
+  Q_SLOT void replot(QCustomPlot::RefreshPriority refreshPriority = QCustomPlot::rpRefreshHint);
 
   // Binds the view to another chart model (or to none) and mirrors it anew.
   void setChart(TChart* chart);
@@ -82,6 +90,11 @@ class ChartView : public QCustomPlot {
   QCPAbstractPlottable* plottableFor(SeriesId id) const;
   // The mirrored series in drawing order (the model's order after a sync).
   std::vector<SeriesId> mirroredSeries() const;
+
+  // Whether dense lines are drawn reduced to what their pixels show (the
+  // default); the whole drawing covers the same pixels at far more cost.
+  void setReducedDrawing(bool reduced);
+  bool reducedDrawing() const { return FReducedDrawing; }
 
   // A point mark as it is drawn: its text beside its point.
   struct MarkPlacement {
@@ -129,6 +142,8 @@ class ChartView : public QCustomPlot {
   void updateLayout() override;
   void draw(QCPPainter* painter) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -136,10 +151,11 @@ class ChartView : public QCustomPlot {
   void leaveEvent(QEvent* event) override;
 
  private:
+  enum class PlottableKind { Graph, Curve, Dense };
   struct Mirror {
     SeriesId Id = NoSeries;
     QCPAbstractPlottable* Plottable = nullptr;  // owned by the plot
-    bool IsGraph = false;
+    PlottableKind Kind = PlottableKind::Curve;
     // Points whose marker has a colour of its own (only while markers show).
     std::vector<std::size_t> OwnColourPoints;
     // A long line is handed to its graph in part (ShowLongLines): the points
@@ -168,7 +184,10 @@ class ChartView : public QCustomPlot {
   void PlaceLegend();
   void WrapLegend();
   void SyncAppearance();
-  QCPAbstractPlottable* NewPlottable(bool graph);
+  static PlottableKind KindFor(const TChartSeries& series);
+  QCPAbstractPlottable* NewPlottable(PlottableKind kind, SeriesId id);
+  // Draws at the next turn of the event loop, or marks the view stale.
+  void RequestReplot();
   void RemoveMirrors();
   Mirror* FindMirror(SeriesId id);
   const Mirror* FindMirror(SeriesId id) const;
@@ -199,6 +218,9 @@ class ChartView : public QCustomPlot {
   bool FLegendDirty = false;
   bool FAppearanceDirty = false;
   bool FApplying = false;
+  bool FStale = false;  // changed while not visible or amid a zoom, or resized
+  bool FReplotting = false;
+  bool FReducedDrawing = true;
 
   QCPLayerable* FDecorations = nullptr;
   QCPItemTracer* FCrosshair = nullptr;

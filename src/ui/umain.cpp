@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QUrl>
 
+#include "analysis/parallel.h"
 #include "analysis/ustatistic.h"
 #include "charts/uchartinfo.h"
 #include "charts/usmithgrid.h"
@@ -69,9 +70,11 @@ void TfmMain::FormCreate() {
 
   CreateCharts();
   FChartHelper = std::make_unique<TChartHelper>(GraphChart(), *FGoals);
+  FChartHelper->SetPartRunner(RunPartsOnThreads);
   FChartHelper->OnUnitsChanged = [this] { OnChartUnitsChanged(); };
 
   FSmithHelper = std::make_unique<TSmithHelper>(SmithChart());
+  FSmithHelper->SetPartRunner(RunPartsOnThreads);
   FSmithHelper->Limits().OnFromFrequencyChanged = [this] { OnSmithFromFrequencyChanged(); };
   FSmithHelper->Limits().OnToFrequencyChanged = [this] { OnSmithToFrequencyChanged(); };
   FSmithHelper->OnDisplayUnitsChanged = [this] { OnSmithDisplayUnitsChanged(); };
@@ -108,8 +111,7 @@ void TfmMain::FormCreate() {
   CheckForUpdatesAtStartup();
 
   ui->PC->setCurrentWidget(ui->tsGraph);
-  ui->SG->setColumnWidth(0, 20);
-  StyleMatrixHeaders();
+  CreateMatrixGrid();
   MinThreshold = 0.0;
   MaxThreshold = 0.0;
   P_Limit = 20;

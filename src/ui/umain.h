@@ -27,6 +27,7 @@ class TSettings;
 class TSmithHelper;
 class TStatHelper;
 class TfmTracker;
+class TMatrixGridModel;
 
 namespace Ui {
 class TfmMain;
@@ -292,7 +293,7 @@ class TfmMain : public QMainWindow, public TUpdateWindow {
   void Bind(Sender* sender, Signal signal, void (TfmMain::*handler)());
 
   char DecimalSeparator() const;
-  void StyleMatrixHeaders();
+  void CreateMatrixGrid();
   bool MatrixViewportEvent(QEvent* event);
   void RangeEditEvent(QLineEdit* Edit, QEvent* event);
   // The data range the slider of a range edit spans, taken afresh.
@@ -313,6 +314,7 @@ class TfmMain : public QMainWindow, public TUpdateWindow {
   std::unique_ptr<TStatHelper> FStatHelper;
   std::unique_ptr<TSettings> FSettings;
   TfmTracker* FMTracker = nullptr;  // child of the window, made on first use
+  TMatrixGridModel* FMatrixGrid = nullptr;  // child of the grid
   bool FSettingsSaved = false;
 
   ChartView* aChart = nullptr;

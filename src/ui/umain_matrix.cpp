@@ -12,7 +12,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QHeaderView>
+#include <QTableView>
 #include <QToolTip>
 #include <cmath>
 
@@ -20,6 +21,7 @@
 #include "data/usnp.h"
 #include "data/uutils.h"
 #include "ui/umain.h"
+#include "ui/umatrixgrid.h"
 #include "ui/umatrixvalues.h"
 #include "ui_TfmMain.h"
 
@@ -53,24 +55,6 @@ class MatrixCellDelegate : public QStyledItemDelegate {
   const TfmMain& FWindow;
 };
 
-QTableWidgetItem* Cell(QTableWidget* grid, int ACol, int ARow) {
-  QTableWidgetItem* item = grid->item(ARow, ACol);
-  if (!item) {
-    item = new QTableWidgetItem;
-    // A press on a header must never make it the current cell, which "Add
-    // chart" acts on: the view only moves the current cell to enabled items.
-    const bool header = ARow == 0 || ACol == 0;
-    item->setFlags(header ? Qt::NoItemFlags : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    grid->setItem(ARow, ACol, item);
-  }
-  return item;
-}
-
-void SetCellText(QTableWidget* grid, int ACol, int ARow, const QString& text) {
-  QTableWidgetItem* item = Cell(grid, ACol, ARow);
-  if (item->text() != text) item->setText(text);
-}
-
 }  // namespace
 
 void TfmMain::ConnectMatrix() {
@@ -87,9 +71,12 @@ void TfmMain::ConnectMatrix() {
           [this](const QPoint& pos) { PMGrid->popup(ui->SG->viewport()->mapToGlobal(pos)); });
 }
 
-void TfmMain::StyleMatrixHeaders() {
-  for (int r = 0; r < ui->SG->rowCount(); ++r)
-    for (int c = 0; c < ui->SG->columnCount(); ++c) Cell(ui->SG, c, r);
+void TfmMain::CreateMatrixGrid() {
+  // The grid writes only the cells it draws: a matrix of thousands of ports
+  // costs what the screen shows.
+  FMatrixGrid = new TMatrixGridModel([this]() -> const TSNP& { return *FSNP; }, ui->SG);
+  ui->SG->setModel(FMatrixGrid);
+  ui->SG->setColumnWidth(0, 20);
 }
 
 bool TfmMain::MatrixViewportEvent(QEvent* event) {
@@ -127,27 +114,22 @@ void TfmMain::SelectFrequency() {
   const int ports = MatrixPortCount(*FSNP, point);
   data.Size = ports;
   ui->edCurrentFrequency->setText(QString::fromUtf8(data.GetParameter(point).Frequency()));
-  const TMatrixCells cells = MatrixCells(*FSNP, ui->cbDisplay->currentIndex(), point,
-                                         ui->cbScienceFormat->isChecked(), DecimalSeparator());
+  const int display = ui->cbDisplay->currentIndex();
+  const bool scientific = MatrixShowsScientific(*FSNP, display, point, ui->cbScienceFormat->isChecked());
 
-  QTableWidget* grid = ui->SG;
-  grid->setUpdatesEnabled(false);
-  grid->setColumnCount(ports + 1);
-  grid->setRowCount(ports + 1);
+  QTableView* grid = ui->SG;
+  const QModelIndex current = grid->currentIndex();
+  FMatrixGrid->Show(point, display, ports, scientific, DecimalSeparator());
   // 70 pixels, or wider where the bold diagonal font needs it for the
-  // longest scientific form.
+  // longest scientific form; the port column 20.
   QFont bold = grid->font();
   bold.setBold(true);
   const int width = std::max(70, QFontMetrics(bold).horizontalAdvance(QStringLiteral("-8.888E-888")) + 16);
-  for (int c = 1; c <= ports; ++c) grid->setColumnWidth(c, width);
-  for (int c = 1; c <= ports; ++c) {
-    const QString number = QString::number(c);
-    SetCellText(grid, 0, c, number);
-    SetCellText(grid, c, 0, number);
-    for (int r = 1; r <= ports; ++r) SetCellText(grid, c, r, QString::fromStdString(cells.Text(c, r)));
-  }
-  Cell(grid, 0, 0);
-  grid->setUpdatesEnabled(true);
+  grid->horizontalHeader()->setDefaultSectionSize(width);
+  grid->setColumnWidth(0, 20);
+  // The current cell stays where it was while the matrix holds it.
+  if (current.isValid() && current.row() <= ports && current.column() <= ports)
+    grid->setCurrentIndex(FMatrixGrid->index(current.row(), current.column()));
 
   QComboBox* combos[] = {ui->cbSX, ui->cbSY, ui->cbSmithIndex};
   const int oldSX = ui->cbSX->currentIndex();
@@ -209,9 +191,8 @@ void TfmMain::tbTresholdChange() {
 }
 
 TMatrixCellStyle TfmMain::SGPrepareCanvas(int ACol, int ARow) const {
-  const QTableWidgetItem* item = ui->SG->item(ARow, ACol);
   // The shown value is compared, as the user reads it.
-  const std::string text = item ? item->text().toStdString() : std::string();
+  const std::string text = FMatrixGrid->index(ARow, ACol).data().toString().toStdString();
   return MatrixCellStyle(ACol, ARow, text, GetThreshold(), ui->cbShowBelow->isChecked());
 }
 
@@ -222,12 +203,13 @@ QString TfmMain::SGShowHint(int ACol, int ARow) const {
 
 void TfmMain::SGMouseDown(int ACol, int ARow) {
   if (ACol < 1 || ARow < 1) return;  // the current cell stays a data cell
-  ui->SG->setCurrentCell(ARow, ACol);
+  ui->SG->setCurrentIndex(FMatrixGrid->index(ARow, ACol));
 }
 
 void TfmMain::miAddChartClick() {
-  const int column = ui->SG->currentColumn();
-  const int row = ui->SG->currentRow();
+  const QModelIndex current = ui->SG->currentIndex();
+  const int column = current.isValid() ? current.column() : -1;
+  const int row = current.isValid() ? current.row() : -1;
   if (column < 1 || row < 1) return;
   AddChartWrapper(column, row, ui->cbDisplay->currentIndex());
 }

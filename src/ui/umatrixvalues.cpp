@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
+#include "analysis/parallel.h"
 #include "data/numread.h"
 #include "data/usnp.h"
 #include "ui/umatrixformat.h"
@@ -11,6 +14,8 @@
 namespace {
 
 constexpr double kScientificBelow = 0.0001;
+// Fewer values than this are not worth a thread of their own.
+constexpr std::size_t ValuesPerPart = 1 << 17;
 
 std::size_t CellIndex(int Ports, int ACol, int ARow) {
   return std::size_t(ACol - 1) * std::size_t(Ports) + std::size_t(ARow - 1);
@@ -35,44 +40,84 @@ int MatrixPortCount(const TSNP& SNP, int Point) {
   return int(std::lround(std::sqrt(double(pairs))));
 }
 
+bool MatrixShowsScientific(const TSNP& SNP, int Display, int Point, bool ScienceFormat) {
+  if (!ScienceFormat) return false;
+  const int n = MatrixPortCount(SNP, Point);
+  for (int c = 1; c <= n; ++c)
+    for (int r = 1; r <= n; ++r) {
+      const auto v = MatrixCellValue(SNP, Display, Point, c, r);
+      if (v && std::fabs(*v) < kScientificBelow) return true;
+    }
+  return false;
+}
+
+std::string MatrixCellText(const TSNP& SNP, int Display, int Point, int ACol, int ARow, bool Scientific,
+                           char DecimalSeparator) {
+  const auto v = MatrixCellValue(SNP, Display, Point, ACol, ARow);
+  if (!v) return {};
+  return Scientific ? FormatMatrixScientific(*v, 4, DecimalSeparator) : FormatMatrixFixed(*v, DecimalSeparator);
+}
+
 TMatrixCells MatrixCells(const TSNP& SNP, int Display, int Point, bool ScienceFormat, char DecimalSeparator) {
   TMatrixCells cells;
   cells.Ports = MatrixPortCount(SNP, Point);
   const int n = cells.Ports;
-  std::vector<std::optional<double>> values(std::size_t(n) * std::size_t(n));
-  bool scientific = false;
+  const bool scientific = MatrixShowsScientific(SNP, Display, Point, ScienceFormat);
+  cells.Texts.resize(std::size_t(n) * std::size_t(n));
   for (int c = 1; c <= n; ++c)
-    for (int r = 1; r <= n; ++r) {
-      const auto v = MatrixCellValue(SNP, Display, Point, c, r);
-      values[CellIndex(n, c, r)] = v;
-      if (v && std::fabs(*v) < kScientificBelow) scientific = true;
-    }
-  scientific = scientific && ScienceFormat;
-  cells.Texts.reserve(values.size());
-  for (const auto& v : values) {
-    if (!v) cells.Texts.emplace_back();
-    else cells.Texts.push_back(scientific ? FormatMatrixScientific(*v, 4, DecimalSeparator)
-                                          : FormatMatrixFixed(*v, DecimalSeparator));
-  }
+    for (int r = 1; r <= n; ++r)
+      cells.Texts[CellIndex(n, c, r)] = MatrixCellText(SNP, Display, Point, c, r, scientific, DecimalSeparator);
   return cells;
 }
 
 TDoublePoint MatrixThresholdRange(const TSNP& SNP, int Display) {
   const TNetworkData& data = SNP.NetworkData;
   const TDataFormat format = SNP.Options.DataFormat();
-  bool any = false;
-  TDoublePoint range;
-  for (int i = 0; i < data.GetCount(); ++i) {
-    const TNetworkParameter point = data.GetParameter(i);
-    const double frequency = data.FrequencyValue(i);
-    for (int j = 0; j < point.GetCount(); ++j) {
+  // Every value of the file, in parts side by side, each with its own least
+  // and greatest: parts of the points, or of one point's values when there
+  // are a few points of many values each (a wide matrix).
+  struct Part {
+    bool Any = false;
+    TDoublePoint Range;
+  };
+  auto scan = [&](Part& p, int Point, int FromPair, int ToPair) {
+    const TNetworkParameter point = data.GetParameter(Point);
+    const double frequency = data.FrequencyValue(Point);
+    for (int j = FromPair; j < std::min(ToPair, point.GetCount()); ++j) {
       const double v = point.GetPair(j).AsDisplay(Display, format, frequency);
       if (!std::isfinite(v)) continue;
-      if (!any) range = {v, v};
-      any = true;
-      range.X = std::min(range.X, v);
-      range.Y = std::max(range.Y, v);
+      if (!p.Any) p.Range = {v, v};
+      p.Any = true;
+      p.Range.X = std::min(p.Range.X, v);
+      p.Range.Y = std::max(p.Range.Y, v);
     }
+  };
+  const std::size_t count = std::size_t(std::max(data.GetCount(), 0));
+  std::vector<Part> found;
+  if (count >= HardwareThreads()) {
+    const std::size_t parts = PartsFor(count, ValuesPerPart / 4);
+    found.resize(parts);
+    RunParts(parts, HardwareThreads(), [&](std::size_t part) {
+      for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i)
+        scan(found[part], int(i), 0, std::numeric_limits<int>::max());
+    });
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t pairs = std::size_t(data.GetParameter(int(i)).GetCount());
+      const std::size_t parts = PartsFor(pairs, ValuesPerPart);
+      const std::size_t first = found.size();
+      found.resize(first + parts);
+      RunParts(parts, HardwareThreads(), [&](std::size_t part) {
+        scan(found[first + part], int(i), int(pairs * part / parts), int(pairs * (part + 1) / parts));
+      });
+    }
+  }
+  bool any = false;
+  TDoublePoint range;
+  for (const Part& p : found) {
+    if (!p.Any) continue;
+    range = any ? TDoublePoint{std::min(range.X, p.Range.X), std::max(range.Y, p.Range.Y)} : p.Range;
+    any = true;
   }
   return range;
 }

@@ -29,6 +29,12 @@ struct TMatrixCells {
 };
 int MatrixPortCount(const TSNP& SNP, int Point);
 TMatrixCells MatrixCells(const TSNP& SNP, int Display, int Point, bool ScienceFormat, char DecimalSeparator);
+// The same a cell at a time, for a grid that writes only the cells it
+// shows: whether the cells of the point take the scientific form, and the
+// text of one data cell in that form.
+bool MatrixShowsScientific(const TSNP& SNP, int Display, int Point, bool ScienceFormat);
+std::string MatrixCellText(const TSNP& SNP, int Display, int Point, int ACol, int ARow, bool Scientific,
+                           char DecimalSeparator);
 
 // (lowest, highest) finite value over every pair of every point; (0, 0) when
 // the file holds none.

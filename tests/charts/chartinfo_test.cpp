@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <locale>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -403,6 +405,106 @@ TEST(ChartHelperTest, AddTraceEdges) {
   EXPECT_EQ(none.Count(), 0u);
   EXPECT_EQ(none.Title(), "DB |S0,0|  ");
   EXPECT_EQ(g.chart.SeriesCount(), 2u);
+}
+
+// A trace of many points worked out in parts, whatever order they run in,
+// is the trace worked out in turn; a port the file lacks still throws and
+// appends nothing.
+TEST(ChartHelperTest, AddTraceInPartsBuildsTheSameTrace) {
+  std::string text = "# MHz S MA R 50\n";
+  for (int i = 0; i < 150000; ++i)
+    text += std::to_string(i + 1) + " 0." + std::to_string(1 + i % 997) + " " + std::to_string(i % 360 - 180) + "\n";
+  auto snp = SnpFromText(text);
+  ASSERT_TRUE(snp);
+  Graph inTurn, inParts;
+  int partsRun = 0;
+  inParts.helper.SetPartRunner([&](std::size_t parts, const std::function<void(std::size_t)>& part) {
+    for (std::size_t p = parts; p-- > 0;) part(p);  // last first, as threads may
+    partsRun += int(parts);
+  });
+  for (int format : {0, 2, 5}) {
+    SCOPED_TRACE(format);
+    const TLineSeries& expected = inTurn.helper.AddTrace(*snp, 1, 1, format, fuGHz, false);
+    const TLineSeries& trace = inParts.helper.AddTrace(*snp, 1, 1, format, fuGHz, false);
+    EXPECT_TRUE(trace.XValues() == expected.XValues());
+    EXPECT_TRUE(trace.YValues() == expected.YValues());
+    for (std::size_t i : {std::size_t(0), std::size_t(65535), std::size_t(65536), std::size_t(149999)})
+      EXPECT_EQ(trace.GetLabel(i), expected.GetLabel(i)) << i;
+  }
+  EXPECT_GT(partsRun, 3);
+  try {
+    inParts.helper.AddTrace(*snp, 2, 1, 0, fuGHz, false);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::out_of_range& e) {
+    EXPECT_STREQ(e.what(), "Port out of range");
+  }
+  EXPECT_EQ(inParts.chart.SeriesCount(), 3u);
+}
+
+// A global locale whose decimal separator is a comma: labels must not
+// follow it.
+struct CommaDecimal : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+// A trace keeps no label texts: each is written when asked for and reads as
+// the label stored when the trace was built would, for every value, unit
+// and locale, and after unit changes, which rewrite none of them. A point
+// whose value changes keeps its label until a unit change rewrites it, and
+// so does a label set on its own.
+TEST(ChartHelperTest, TraceLabelsWrittenOnDemandReadAsStoredOnes) {
+  // Real parts (format 3) straight from the file, frequencies in MHz.
+  auto snp = SnpFromText(
+      "# MHz S RI R 50\n"
+      "0.00001 0 0\n"
+      "0.0004 -0 1\n"
+      "1.5 1.5 0\n"
+      "999.99995 -3.25 0\n"
+      "1234.5678 0.00004 0\n"
+      "1000000 123456.78915 0\n"
+      "1e12 1e300 0\n"
+      "2e12 -1e-300 0\n"
+      "3e12 nan 0\n"
+      "4e12 -inf 0\n",
+      "/data/dut.s1p");
+  ASSERT_TRUE(snp);
+  const std::string title = "Re (S1,1) dut";
+  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+  for (int unit = fuHz; unit <= fuTHz; ++unit) {
+    SCOPED_TRACE(unit);
+    Graph g;
+    g.helper.SetUnits(unit);
+    TLineSeries& trace = g.helper.AddTrace(*snp, 1, 1, 3, unit, false);
+    ASSERT_EQ(trace.Count(), std::size_t(snp->NetworkData.GetCount()));
+    // The stored form, as the trace builder wrote it.
+    for (int i = 0; i < snp->NetworkData.GetCount(); ++i) {
+      const double x = snp->FreqAs(i, unit);
+      const double y = snp->NetworkData.GetSParameter(i, 1, 1).AsReal(TDataFormat::RI);
+      EXPECT_EQ(trace.GetLabel(std::size_t(i)), GraphPointLabel(x, UnitToString(unit), y, title)) << i;
+    }
+    EXPECT_TRUE(trace.StoredLabelIndices().empty());
+
+    trace.SetYValue(2, 7);                     // a shifted point keeps its label
+    trace.SetLabel(3, "own||rest||more");      // a label set on its own
+    EXPECT_EQ(trace.GetLabel(2), GraphPointLabel(trace.GetXValue(2), UnitToString(unit), 1.5, title));
+    EXPECT_EQ(trace.GetLabel(3), "own||rest||more");
+    for (int next : {fuGHz, fuKHz, fuTHz, fuHz, fuMHz}) {
+      const int from = g.helper.Units();
+      if (next == from) continue;
+      std::vector<double> xs;
+      for (std::size_t i = 0; i < trace.Count(); ++i) xs.push_back(trace.GetXValue(i) * GetCoefficient(from, next));
+      g.helper.SetUnits(next);
+      for (std::size_t i = 0; i < trace.Count(); ++i) {
+        EXPECT_EQ(trace.GetXValue(i), xs[i]);
+        const std::string rest = i == 3 ? "rest||more" : title;
+        EXPECT_EQ(trace.GetLabel(i), GraphPointLabel(xs[i], UnitToString(next), trace.GetYValue(i), rest)) << i;
+      }
+      EXPECT_EQ(trace.StoredLabelIndices(), (std::vector<std::size_t>{2, 3}));
+    }
+  }
+  std::locale::global(previous);
 }
 
 }  // namespace

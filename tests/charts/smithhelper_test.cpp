@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -136,6 +137,39 @@ TEST(SmithHelperTest, AddChecksThePortBeforeAppending) {
   EXPECT_EQ(smith.Add(empty, -1, "S0,0 old"), -1);
 }
 
+// A trace of many points worked out in parts, whatever order they run in,
+// holds the items worked out in turn, and draws the same points and labels.
+TEST(SmithHelperTest, AddInPartsTakesTheSameItems) {
+  std::string text = "# MHz S MA R 50\n";
+  for (int i = 0; i < 150000; ++i)
+    text += std::to_string(i + 1) + " 0." + std::to_string(1 + i % 997) + " " + std::to_string(i % 360 - 180) + "\n";
+  auto snp = SnpFromText(text);
+  ASSERT_TRUE(snp);
+  TChart inTurnChart, inPartsChart;
+  TSmithHelper inTurn(inTurnChart), inParts(inPartsChart);
+  int partsRun = 0;
+  inParts.SetPartRunner([&](std::size_t parts, const std::function<void(std::size_t)>& part) {
+    for (std::size_t p = parts; p-- > 0;) part(p);  // last first, as threads may
+    partsRun += int(parts);
+  });
+  ASSERT_EQ(inTurn.Add(*snp, 0, "S1,1"), 0);
+  ASSERT_EQ(inParts.Add(*snp, 0, "S1,1"), 0);
+  EXPECT_GT(partsRun, 1);
+  const auto& expected = inTurn.Graphs().GetItems(0).Items();
+  const auto& items = inParts.Graphs().GetItems(0).Items();
+  ASSERT_EQ(items.size(), expected.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const TSmithDataItem &a = items[i], &b = expected[i];
+    ASSERT_TRUE(a.Frequency == b.Frequency && a.Re == b.Re && a.Im == b.Im && a.X == b.X && a.Y == b.Y) << i;
+  }
+  const TPolarSeries& drawn = inParts.Show(0);
+  const TPolarSeries& drawnInTurn = inTurn.Show(0);
+  EXPECT_TRUE(drawn.XValues() == drawnInTurn.XValues());
+  EXPECT_TRUE(drawn.YValues() == drawnInTurn.YValues());
+  for (std::size_t i : {std::size_t(0), std::size_t(74999), std::size_t(75000), std::size_t(149999)})
+    EXPECT_EQ(drawn.GetLabel(i), drawnInTurn.GetLabel(i)) << i;
+}
+
 TEST(SmithHelperTest, ShowDrawsLabelledPolarPoints) {
   auto snp = SnpFromText(TwoPortFile);
   ASSERT_TRUE(snp);
@@ -228,6 +262,59 @@ TEST(SmithHelperTest, FrequencyWindowIsInclusive) {
     const TPolarSeries& s = smith.Show(0);
     EXPECT_EQ(FrequenciesShown(s), c.shown);
   }
+}
+
+// A drawn trace keeps no label texts: each is written when asked for from
+// the item it was drawn from and reads as the label stored at drawing would,
+// for windows that take items in a run or apart, in every display unit; a
+// trace cleared after drawing leaves its drawing's labels readable.
+TEST(SmithHelperTest, PointLabelsWrittenOnDemandReadAsStoredOnes) {
+  TChart chart;
+  TSmithHelper smith(chart);
+  // Frequencies as a trace may hold them: out of order, repeated, NaN.
+  const std::vector<double> frequencies = {0.5, 1, 1.25, 3, 1.5, 2, 2, NaN, 1.75, 0.00004, 1234.56789};
+  auto trace = Trace("T", fuMHz, frequencies);
+  std::vector<TSmithDataItem> items;
+  for (int i = 0; i < trace->GetCount(); ++i) {
+    TSmithDataItem item = trace->GetItem(i);
+    item.Re = 10.5 * i - 20;
+    item.Im = i % 2 ? -1e-5 * i : 123456.78915 / (i + 1);
+    item.X = 0.1 * i;
+    items.push_back(item);
+  }
+  trace->Clear();
+  for (const TSmithDataItem& item : items) trace->Add(item);
+  smith.Graphs().Add(std::move(trace));
+
+  struct Window {
+    double from, to;
+  } windows[] = {{0, 5000}, {1, 2}, {1.25, 1.5}, {3, 3}, {2, 1}};
+  for (int units : {fuMHz, fuKHz, fuGHz, fuHz, fuTHz}) {
+    ASSERT_TRUE(smith.SetDisplayUnits(units));
+    const double k = GetCoefficient(fuMHz, units);
+    for (const Window& w : windows) {
+      SCOPED_TRACE(std::to_string(units) + " " + std::to_string(w.from));
+      smith.Limits().SetFromFrequency(w.from * k);
+      smith.Limits().SetToFrequency(w.to * k);
+      const TPolarSeries& s = smith.Show(0);
+      std::vector<std::string> stored;
+      for (const TSmithDataItem& item : items) {
+        const double f = item.Frequency * k;
+        if (w.from * k <= f && f <= w.to * k) stored.push_back(SmithPointLabel(f, units, item.Re, item.Im));
+      }
+      ASSERT_EQ(s.Count(), stored.size());
+      for (std::size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(s.GetLabel(i), stored[i]) << i;
+    }
+  }
+  const TChartSeries& drawn = chart.Series(0);
+  smith.Limits().SetFromFrequency(0);
+  smith.Limits().SetToFrequency(1e30);
+  smith.Show(0);
+  const std::string first = drawn.GetLabel(0);
+  smith.Graphs().GetItems(0).Clear();
+  EXPECT_EQ(drawn.GetLabel(0), first);
+  EXPECT_EQ(drawn.GetLabel(drawn.Count() - 1),
+            SmithPointLabel(1234.56789 * GetCoefficient(fuMHz, fuTHz), fuTHz, 10.5 * 10 - 20, 123456.78915 / 11));
 }
 
 TEST(SmithHelperTest, ShowRefillsTheTracesSeriesAndMovesItToTheEnd) {

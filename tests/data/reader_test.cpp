@@ -352,4 +352,97 @@ TEST(ReaderTest, LoadFromDisk) {
   std::filesystem::remove_all(dir);
 }
 
+// A point of 70 ports holds 4,900 pairs: 9,801 words on one line, more
+// than the reader takes at once. Such lines read as the same data written
+// in short lines, whatever their layout.
+TEST(ReaderTest, LinesOfThousandsOfValuesReadAsShortOnes) {
+  const int ports = 70;
+  const int pairs = ports * ports;
+  auto value = [](int point, int k) { return std::to_string(point) + "." + std::to_string(k); };
+  auto pairText = [&](int point, int k) { return " " + value(point, 2 * k) + " -" + value(point, 2 * k + 1); };
+  const std::string header = "# GHz S RI R 50\n";
+  std::string rows = header, oneLine = header, continued = header, quoted = header,
+              stream = "[Version] 2.0\n" + header + "[Number of Ports] 70\n[Network Data]\n";
+  for (int point = 1; point <= 3; ++point) {
+    const std::string f = std::to_string(point);
+    rows += f;
+    oneLine += f;
+    continued += f + "\n";
+    quoted += f;
+    stream += f;
+    for (int k = 0; k < pairs; ++k) {
+      if (k > 0 && k % 4 == 0) rows += "\n";
+      rows += pairText(point, k);
+      oneLine += pairText(point, k);
+      continued += pairText(point, k);
+      stream += pairText(point, k);
+      // Quoted words and an empty one ("") at the far end of the line.
+      quoted += k + 1 < pairs ? pairText(point, k)
+                              : " \"" + value(point, 2 * k) + "\" \"-" + value(point, 2 * k + 1) + "\" \"\"";
+    }
+    rows += "\n";
+    oneLine += " ! the rest is a comment 1 2 3\n";
+    continued += "\n";
+    quoted += "\n";
+    stream += "\n";
+    // A point whose frequency does not rise is dropped, however long.
+    if (point == 2) {
+      oneLine += "1";
+      for (int k = 0; k < pairs; ++k) oneLine += " 0 0";
+      oneLine += "\n";
+    }
+  }
+
+  auto reference = ParseText(rows);
+  ASSERT_TRUE(reference->ok) << reference->snp.LastError();
+  const TNetworkData& expected = reference->snp.NetworkData;
+  ASSERT_EQ(expected.Size, ports);
+  ASSERT_EQ(expected.GetCount(), 3);
+  for (const std::string* text : {&oneLine, &continued, &quoted, &stream}) {
+    auto p = ParseText(*text);
+    ASSERT_TRUE(p->ok) << p->snp.LastError();
+    const TNetworkData& got = p->snp.NetworkData;
+    ASSERT_EQ(got.Size, ports);
+    ASSERT_EQ(got.GetCount(), 3);
+    for (int point = 0; point < 3; ++point) {
+      ASSERT_EQ(got.GetParameter(point).GetCount(), pairs);
+      EXPECT_EQ(got.GetParameter(point).Frequency(), expected.GetParameter(point).Frequency());
+      for (int r = 1; r <= ports; ++r)
+        for (int c = 1; c <= ports; ++c) {
+          const TDataPair& a = got.GetSParameter(point, r, c);
+          const TDataPair& b = expected.GetSParameter(point, r, c);
+          ASSERT_TRUE(a.FirstValue == b.FirstValue && a.SecondValue == b.SecondValue) << point << " S" << r << "," << c;
+        }
+    }
+  }
+  EXPECT_EQ(ParseText(oneLine)->snp.DroppedLines, 1);
+}
+
+TEST(ReaderTest, LongLinesFailAsShortOnesDo) {
+  const int ports = 70;
+  const int pairs = ports * ports;
+  std::string values, badWord;
+  for (int k = 0; k < pairs; ++k) {
+    values += " 0.5 0.25";
+    badWord += k == 4500 ? " 0.5 0.5x" : " 0.5 0.25";  // the 9,002nd word
+  }
+  std::string badFrequency = "1" + values + "\n2x" + values + "\n";
+  struct Case {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"# GHz S RI R 50\n1" + badWord + "\n", "Line 2: \"0.5x\" is not a number"},
+      {"# GHz S RI R 50\n1" + values + "\n2" + values + " 1 2\n",
+       "Line 3: these values would give frequency point 2 (2) 4901 value pairs instead of 4900"},
+      {"# GHz S RI R 50\n" + badFrequency, "Line 3: \"2x\" is not a number"},
+      {values + "\n", "Line 1: data before the first frequency point"},
+      {"[Version] 2.0\n[Number of Ports] 70\n[Network Data]\n1" + badWord + "\n", "Line 4: \"0.5x\" is not a number"},
+  };
+  for (const auto& c : cases) {
+    auto p = ParseText(c.text);
+    EXPECT_FALSE(p->ok);
+    EXPECT_EQ(p->snp.LastError(), c.error);
+  }
+}
+
 }  // namespace

@@ -40,12 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   TLines lines;
   lines.Assign(std::string(reinterpret_cast<const char*>(bytes), size));
   TGoals goals;
-  for (int i = 0; i < lines.Count(); ++i) {
+  lines.ForEach([&goals](std::string_view line) {
     const int before = goals.GetCount();
-    const bool added = goals.ParseLine(lines[i]);
+    const bool added = goals.ParseLine(line);
     FUZZ_CHECK(goals.GetCount() == before + (added ? 1 : 0));
     if (added) CheckGoal(*goals.GetItems(before));
-  }
+  });
   FUZZ_CHECK(goals.GetItems(-1) == nullptr);
   FUZZ_CHECK(goals.GetItems(goals.GetCount()) == nullptr);
 

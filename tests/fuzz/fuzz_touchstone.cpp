@@ -14,7 +14,7 @@ namespace {
 
 volatile double gSink;  // keeps the conversions from being optimised away
 
-void WalkModel(const TSNP& snp) {
+void WalkModel(const TSNP& snp, int lineCount) {
   const TNetworkData& data = snp.NetworkData;
   const int n = data.Size;
   const TDataFormat formats[] = {TDataFormat::DB, TDataFormat::MA, TDataFormat::RI,
@@ -57,7 +57,7 @@ void WalkModel(const TSNP& snp) {
   // Dropped lines are counted with the first one's number.
   FUZZ_CHECK(snp.DroppedLines >= 0);
   FUZZ_CHECK((snp.DroppedLines == 0) == (snp.FirstDroppedLine == 0));
-  FUZZ_CHECK(snp.FirstDroppedLine <= snp.Lines.Count());
+  FUZZ_CHECK(snp.FirstDroppedLine <= lineCount);
   gSink = double(snp.Options.FrequencyUnitCode());
   gSink = double(snp.Options.DataFormat() == TDataFormat::Other);
 }
@@ -70,14 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   snp.Lines.Assign(text);
   // No line may hold a line end; together they never exceed the text.
   std::size_t total = 0;
-  for (int i = 0; i < snp.Lines.Count(); ++i) {
-    const std::string_view line = snp.Lines[i];
+  int lineCount = 0;
+  snp.Lines.ForEach([&](std::string_view line) {
     FUZZ_CHECK(line.find('\n') == std::string_view::npos);
     FUZZ_CHECK(line.find('\r') == std::string_view::npos);
     FUZZ_CHECK(line.find('\x1A') == std::string_view::npos);
     total += line.size();
-  }
+    ++lineCount;
+  });
   FUZZ_CHECK(total <= size);
+  FUZZ_CHECK(lineCount == snp.Lines.Count());
 
   const bool parsed = snp.Parse();
   if (!parsed) {
@@ -90,9 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   FUZZ_CHECK(snp.NetworkData.GetCount() == 0 ? snp.NetworkData.Size == 0
                                              : snp.NetworkData.Size >= 1);
-  WalkModel(snp);
+  WalkModel(snp, lineCount);
 
-  // The model does not depend on anything but the text.
+  // The text is freed once parsed; the model does not depend on anything
+  // but the text.
+  FUZZ_CHECK(snp.Lines.IsEmpty());
   TSNP again;
   again.Lines.Assign(text);
   FUZZ_CHECK(again.Parse());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <random>
@@ -215,6 +216,97 @@ TEST(TargetListTest, RemovingTheLastListedSeriesLeavesAListOfNone) {
   EXPECT_FALSE(list.Covers(42));
   list.Append(5);
   EXPECT_TRUE(list.Covers(5));
+}
+
+// The nearest point by measuring every point, as the search did before it
+// had an index of the points.
+std::optional<PointHit> ScanNearest(const TChartSeries& s, const std::vector<TDoublePoint>& points,
+                                    const ChartMapping& m, TDoublePoint pixel, double radius) {
+  std::optional<PointHit> best;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const TDoublePoint g = points[i];
+    if (!std::isfinite(g.X) || !std::isfinite(g.Y)) continue;
+    const TDoublePoint image = m.GraphToImage(g);
+    const double d = std::hypot(image.X - pixel.X, image.Y - pixel.Y);
+    if (d <= radius && (!best || d < best->Distance)) best = PointHit{s.Id(), i, d};
+  }
+  return best;
+}
+
+// Smith traces of thousands of points are searched through an index of
+// their points; it finds exactly the point the full scan finds, ties going
+// to the lowest index, for random traces, views and mouse positions.
+TEST(HitTestTest, IndexedSearchFindsWhatTheFullScanFinds) {
+  std::mt19937_64 engine(3);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  auto polar = [](const std::vector<TDoublePoint>& angleRadius) {
+    auto s = std::make_unique<TPolarSeries>();
+    for (const auto& p : angleRadius) s->AddXY(p.X, p.Y);
+    return s;
+  };
+  std::vector<std::unique_ptr<TChartSeries>> traces;
+  {
+    std::vector<TDoublePoint> disc, walk, repeated, ray, odd;
+    double a = 0, r = 25;
+    for (int i = 0; i < 2500; ++i) {
+      disc.push_back({2 * 3.141592653589793 * unit(engine), 50 * std::sqrt(unit(engine))});
+      a += 0.02 * (unit(engine) - 0.5);
+      r = std::clamp(r + (unit(engine) - 0.5), 0.0, 50.0);
+      walk.push_back({a, r});
+      repeated.push_back({double(i % 7), double(i % 5) * 10});  // 35 places, each many times
+      ray.push_back({1.0, unit(engine) * 50});
+      odd.push_back(i % 97 == 0 ? TDoublePoint{NaN, 1} : i % 89 == 0 ? TDoublePoint{0, std::numeric_limits<double>::infinity()}
+                                                                      : disc.back());
+    }
+    for (const auto* points : {&disc, &walk, &repeated, &ray, &odd}) traces.push_back(polar(*points));
+    // A line series whose x does not ascend is searched the same way.
+    auto line = std::make_unique<TLineSeries>();
+    for (int i = 0; i < 2500; ++i) line->AddXY(100 * unit(engine), 100 * unit(engine));
+    traces.push_back(std::move(line));
+    auto same = polar(std::vector<TDoublePoint>(1000, TDoublePoint{0.5, 20}));
+    traces.push_back(std::move(same));
+  }
+  const PlotArea area{40, 30, 700, 600};
+  const ViewRectangle views[] = {{-60, 60, -60, 60}, {-1, 1, -0.5, 0.5}, {10, 10.2, 3, 3.15}, {-5000, 5000, -5000, 5000},
+                                 {-10, 110, -10, 110}};
+  int found = 0;
+  for (const auto& trace : traces) {
+    std::vector<TDoublePoint> points;  // where GraphPoint puts them
+    for (std::size_t i = 0; i < trace->Count(); ++i) points.push_back(trace->GraphPoint(i));
+    for (const ViewRectangle& view : views) {
+      const ChartMapping m = *ChartMapping::Create(view, area);
+      for (int k = 0; k < 150; ++k) {
+        TDoublePoint pixel{area.Left + area.Width * unit(engine), area.Top + area.Height * unit(engine)};
+        // Now and then right on a point, where ties are likeliest.
+        if (k % 10 == 0) {
+          const TDoublePoint g = points[std::size_t(engine() % points.size())];
+          if (std::isfinite(g.X) && std::isfinite(g.Y)) pixel = m.GraphToImage(g);
+        }
+        for (double radius : {0.0, 4.0, 25.0}) {
+          const auto expected = ScanNearest(*trace, points, m, pixel, radius);
+          const auto hit = NearestPointOfSeries(*trace, m, pixel, radius, HitTargets::Points);
+          ASSERT_EQ(hit.has_value(), expected.has_value()) << k;
+          if (!hit) continue;
+          ++found;
+          ASSERT_EQ(hit->Index, expected->Index) << k;
+          ASSERT_EQ(hit->Distance, expected->Distance) << k;
+        }
+      }
+    }
+  }
+  EXPECT_GT(found, 1500);  // the cases above hit often enough to mean something
+
+  // Two points equally near the mouse in buckets of their own: the lower
+  // index wins, whichever bucket is searched first.
+  TLineSeries falling;
+  for (int i = 0; i < 1000; ++i) falling.AddXY(999 - i, 0);
+  const ChartMapping m = *ChartMapping::Create({0, 1000, -500, 500}, {0, 0, 1000, 1000});
+  for (int x = 1; x < 999; x += 7) {
+    const TDoublePoint pixel{m.XGraphToImage(x - 0.5), m.YGraphToImage(0)};
+    const auto hit = NearestPointOfSeries(falling, m, pixel, 4, HitTargets::Points);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Index, std::size_t(999 - x)) << x;
+  }
 }
 
 }  // namespace

@@ -90,29 +90,51 @@ TEST(SeriesTest, ColoursAreKeptOnlyOnceAPointHasItsOwn) {
   EXPECT_EQ(t.Colors(), (std::vector<TColor>{clTAColor, clGreen}));
 }
 
-TEST(SeriesTest, LabelerWritesLabelsFromThePointAsItStands) {
+TEST(SeriesTest, LabelerWritesLabelsAsTheyReadWhenThePointWasWritten) {
   TLineSeries s;
-  s.SetLabeler([](std::size_t i, double x, double y) {
-    return std::to_string(i) + ":" + std::to_string(int(x)) + "," + std::to_string(int(y));
-  });
+  auto labeler = [](const char* tag) {
+    return [tag](std::size_t i, double x, double y) {
+      return tag + std::to_string(i) + ":" + std::to_string(int(x)) + "," + std::to_string(int(y));
+    };
+  };
+  s.SetLabeler(labeler(""));
   EXPECT_TRUE(s.HasLabeler());
   s.AddXY(1, 2, "dropped");
   s.AddXY(3, 4);
   EXPECT_EQ(s.GetLabel(0), "0:1,2");
   EXPECT_EQ(s.MarkText(1), "1:3,4");
-  s.SetYValue(1, 9);
-  EXPECT_EQ(s.GetLabel(1), "1:3,9");
   EXPECT_THROW(s.GetLabel(2), std::out_of_range);
+  s.AddXY(6, 7);
+  s.AddXY(8, 9);
+  s.AddXY(10, 11);
 
-  // Setting one label keeps the others as they read.
+  // A point keeps its label when its values change, and so does one whose
+  // label is set; those two alone are stored.
+  s.SetYValue(1, 9);
+  EXPECT_EQ(s.GetLabel(1), "1:3,4");
   s.SetLabel(0, "own");
-  EXPECT_FALSE(s.HasLabeler());
   EXPECT_EQ(s.GetLabel(0), "own");
-  EXPECT_EQ(s.GetLabel(1), "1:3,9");
-  s.SetYValue(1, 5);
-  EXPECT_EQ(s.GetLabel(1), "1:3,9");
-  s.AddXY(6, 7, "stored");
-  EXPECT_EQ(s.GetLabel(2), "stored");
+  EXPECT_TRUE(s.HasLabeler());
+  EXPECT_EQ(s.StoredLabelIndices(), (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(s.GetLabel(2), "2:6,7");
+
+  // Scaling every x at once stores nothing: the labeler sees the new values.
+  s.ScaleXValues(2);
+  EXPECT_EQ(s.GetXValue(2), 12);
+  EXPECT_EQ(s.GetLabel(2), "2:12,7");
+  EXPECT_EQ(s.GetLabel(1), "1:3,4");
+  // A labeler in place of another keeps the stored labels.
+  s.SetLabeler(labeler("new "));
+  EXPECT_EQ(s.GetLabel(3), "new 3:16,9");
+  EXPECT_EQ(s.GetLabel(0), "own");
+
+  // Once most points have labels of their own, all are stored.
+  s.SetXValue(4, 0);
+  EXPECT_FALSE(s.HasLabeler());
+  EXPECT_EQ(s.GetLabel(4), "new 4:20,11");
+  EXPECT_EQ(s.GetLabel(3), "new 3:16,9");
+  s.SetXValue(3, 1);
+  EXPECT_EQ(s.GetLabel(3), "new 3:16,9");
 
   // Dropping the labeler stores what it wrote.
   TLineSeries t;
@@ -121,6 +143,10 @@ TEST(SeriesTest, LabelerWritesLabelsFromThePointAsItStands) {
   t.SetLabeler(nullptr);
   t.SetXValue(0, 1);
   EXPECT_EQ(t.GetLabel(0), "8");
+  // A labeler in place of stored labels drops them.
+  t.SetLabel(0, "stored");
+  t.SetLabeler([](std::size_t, double x, double) { return std::to_string(int(x)); });
+  EXPECT_EQ(t.GetLabel(0), "1");
 }
 
 TEST(SeriesTest, SeriesColourStandsInForUncolouredPoints) {

@@ -1,5 +1,6 @@
 #include "ui/qt_print.h"
 #include "ui/chartview.h"
+#include "ui/densecurve.h"
 #include "ui/qt_wait.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,11 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -265,14 +268,101 @@ TEST_F(ChartViewTest, DataChangesCatchUpAndSwitchThePlottableKind) {
   EXPECT_FALSE(graph->antialiased());
   EXPECT_TRUE(view->plottableFor(other)->antialiased());
 
-  trace.AddXY(-1, 0);  // x no longer ascends
+  trace.AddXY(-1, 0);  // x no longer ascends: thousands of points drawn dense
+  view->replot();
+  ASSERT_NE(qobject_cast<DenseCurve*>(view->plottableFor(trace.Id())), nullptr);
+  EXPECT_EQ(view->plottableCount(), 2);
+  trace.Clear();
+  for (int i = 0; i < 100; ++i) trace.AddXY(-i, i);  // a few: a curve
   view->replot();
   auto* curve = qobject_cast<QCPCurve*>(view->plottableFor(trace.Id()));
   ASSERT_NE(curve, nullptr);
-  EXPECT_EQ(curve->data()->size(), 20001);
+  EXPECT_EQ(curve->data()->size(), 100);
   EXPECT_EQ(view->plottableCount(), 2);
   EXPECT_EQ(view->plottableFor(other), otherPlottable);
   EXPECT_EQ(view->mirroredSeries(), (std::vector<SeriesId>{other, trace.Id()}));
+}
+
+// A Smith trace of 200,000 random points is drawn reduced to what its
+// pixels show; the image is the very one the whole drawing gives, and the
+// trace's pixels are really there.
+TEST_F(ChartViewTest, ReducedDenseDrawingShowsThePixelsOfTheWholeDrawing) {
+  chart.SetProportional(true);
+  chart.SetAxesVisible(false);
+  std::mt19937_64 engine(17);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  auto trace = std::make_unique<TPolarSeries>();
+  double angle = 0, radius = 20;
+  for (int i = 0; i < 200000; ++i) {
+    // A wander with jumps: long runs in one pixel, and segments across.
+    if (i % 1000 == 0) {
+      angle = 6.283185307179586 * unit(engine);
+      radius = 50 * std::sqrt(unit(engine));
+    }
+    angle += 0.01 * (unit(engine) - 0.5);
+    radius = std::clamp(radius + 0.05 * (unit(engine) - 0.5), 0.0, 50.0);
+    trace->AddXY(i % 3 == 0 ? 6.283185307179586 * unit(engine) : angle, i % 3 == 0 ? 50 * std::sqrt(unit(engine)) : radius);
+  }
+  trace->SetSeriesColor(clRed);
+  trace->SetLineWidth(3);
+  const SeriesId id = Add(std::move(trace));
+  view->replot();
+  ASSERT_NE(qobject_cast<DenseCurve*>(view->plottableFor(id)), nullptr);
+  ASSERT_TRUE(view->reducedDrawing());
+  const QImage reduced = view->toPixmap().toImage();
+  view->setReducedDrawing(false);
+  const QImage whole = view->toPixmap().toImage();
+  view->setReducedDrawing(true);
+  ASSERT_EQ(reduced.size(), whole.size());
+  EXPECT_TRUE(reduced == whole);
+  int red = 0;
+  for (int y = 0; y < whole.height(); ++y)
+    for (int x = 0; x < whole.width(); ++x) red += whole.pixelColor(x, y) == QColor(255, 0, 0);
+  EXPECT_GT(red, whole.width() * whole.height() / 10);
+}
+
+// A dense trace whose points move within the same extents is drawn anew,
+// not shown as it was drawn before.
+TEST_F(ChartViewTest, DenseTraceIsDrawnAnewWhenItsPointsMove) {
+  auto trace = MakeSeries({{0, 0}, {100, 100}}, clRed);
+  for (int i = 0; i < 20000; ++i) trace->AddXY(i % 2 == 0 ? 10 : 90, 25);
+  TChartSeries& series = chart.AddSeries(std::move(trace));
+  view->replot();
+  ASSERT_NE(qobject_cast<DenseCurve*>(view->plottableFor(series.Id())), nullptr);
+  const auto redAt = [&](double x, double y) {
+    const QImage image = view->toPixmap().toImage();
+    const QPointF p = PixelOf(x, y);
+    return HasPixel(image, [](QColor c) { return c == QColor(255, 0, 0); },
+                    QRect(int(p.x()) - 1, int(p.y()) - 1, 3, 3));
+  };
+  EXPECT_TRUE(redAt(50, 25));
+  EXPECT_FALSE(redAt(50, 75));
+  series.BeginUpdate();
+  for (std::size_t i = 2; i < series.Count(); ++i) series.SetYValue(i, 75);
+  series.EndUpdate();
+  view->replot();
+  EXPECT_FALSE(redAt(50, 25));
+  EXPECT_TRUE(redAt(50, 75));
+}
+
+// A hidden view draws nothing however its chart changes, but an image of it
+// (an export) shows the chart as it is, dense trace and all.
+TEST_F(ChartViewTest, HiddenViewDrawsNothingButItsImageShowsTheChart) {
+  view->hide();
+  int draws = 0;
+  QObject::connect(view.get(), &QCustomPlot::afterReplot, [&] { ++draws; });
+  auto trace = MakeSeries({{0, 0}, {100, 100}}, clRed);
+  for (int i = 0; i < 20000; ++i) trace->AddXY(i % 2 == 0 ? 10 : 90, 25);
+  const SeriesId id = Add(std::move(trace));
+  view->replot();
+  Settle();
+  EXPECT_EQ(draws, 0);
+  const QImage image = view->toPixmap(640, 420).toImage();
+  ASSERT_NE(qobject_cast<DenseCurve*>(view->plottableFor(id)), nullptr);
+  const QPointF p = PixelOf(50, 25);
+  EXPECT_TRUE(HasPixel(image, [](QColor c) { return c == QColor(255, 0, 0); },
+                       QRect(int(p.x()) - 1, int(p.y()) - 1, 3, 3)));
+  EXPECT_EQ(draws, 0);
 }
 
 TEST_F(ChartViewTest, StyleAndAppearanceFollowTheModel) {

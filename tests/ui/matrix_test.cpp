@@ -1,5 +1,6 @@
 // The S-Matrix tab: number forms, threshold highlighting as drawn, the cell
 // hint, the frequency slider and "Add chart" from the grid's pop-up.
+#include <QCheckBox>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
@@ -31,16 +32,16 @@ std::unique_ptr<TfmMain> OpenMatrixFile(WindowTest& test, bool science) {
   return window;
 }
 
-QTableWidget* Grid(const TfmMain& window) { return WindowTest::Child<QTableWidget>(window, "SG"); }
+QTableView* Grid(const TfmMain& window) { return WindowTest::Child<QTableView>(window, "SG"); }
 
 QRect CellRect(const TfmMain& window, int column, int row) {
-  QTableWidget* grid = Grid(window);
+  QTableView* grid = Grid(window);
   return grid->visualRect(grid->model()->index(row, column));
 }
 
 // Whether a cell is drawn on a red ground: a corner of the cell as painted.
 bool DrawnRed(const TfmMain& window, int column, int row) {
-  QTableWidget* grid = Grid(window);
+  QTableView* grid = Grid(window);
   const QImage image = grid->viewport()->grab().toImage();
   const QRect cell = CellRect(window, column, row);
   return image.pixelColor(cell.topLeft() + QPoint(3, 3)) == QColor(Qt::red);
@@ -156,8 +157,8 @@ TEST_F(MatrixTest, AddChartTakesTheCellsTraceThroughTheGuards) {
   Press(*window, 2, 2, Qt::LeftButton);
   for (const auto& [column, row] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, 0}}) {
     Press(*window, column, row, Qt::LeftButton);
-    EXPECT_EQ(Grid(*window)->currentColumn(), 2);
-    EXPECT_EQ(Grid(*window)->currentRow(), 2);
+    EXPECT_EQ(Grid(*window)->currentIndex().column(), 2);
+    EXPECT_EQ(Grid(*window)->currentIndex().row(), 2);
   }
   ASSERT_TRUE(ChoosePopupItem(viewport, window->GridPopup(), "miAddChart", CellRect(*window, 0, 1).center()));
   EXPECT_EQ(SeriesTitles(window->GraphChart()),
@@ -181,6 +182,57 @@ TEST_F(MatrixTest, NonFiniteValuesTakeNoPartInTheThresholdRange) {
   EXPECT_EQ(Child<QLabel>(*window, "lThreshMin")->text(), "-20");
   EXPECT_EQ(Child<QLabel>(*window, "lThreshMax")->text(), "-6.0206");
   EXPECT_EQ(CellText(*window, 1, 1), "-INF");
+}
+
+// Dark pixels of a cell as painted: its text's ink.
+int Ink(const TfmMain& window, int column, int row) {
+  const QImage image = Grid(window)->viewport()->grab().toImage();
+  const QRect cell = CellRect(window, column, row).adjusted(2, 2, -2, -2);
+  int ink = 0;
+  for (int y = cell.top(); y <= cell.bottom(); ++y)
+    for (int x = cell.left(); x <= cell.right(); ++x) ink += qGray(image.pixel(x, y)) < 128;
+  return ink;
+}
+
+TEST_F(MatrixTest, DiagonalCellsAreDrawnBold) {
+  auto window = MakeWindow();
+  // S11 and S21 both 0.5: the same text, once on the diagonal.
+  OpenByMenu(*window, WriteFile("same.s2p", "# Hz S RI R 50\n1 0.5 0 0.5 0 0.25 0 0.25 0\n"));
+  ShowTab(*window, "tsMatrix");
+  Choose(*window, "cbDisplay", kReal);
+  // Nothing below the lowest value: nothing highlighted.
+  QTest::keyClick(Child<QSlider>(*window, "tbTreshold"), Qt::Key_Home);
+  ASSERT_EQ(CellText(*window, 1, 1), CellText(*window, 1, 2));
+  EXPECT_FALSE(DrawnRed(*window, 1, 1));
+  EXPECT_GT(Ink(*window, 1, 1), Ink(*window, 1, 2));
+  EXPECT_GT(Ink(*window, 2, 2), Ink(*window, 2, 1));
+}
+
+// A matrix of hundreds of ports shows every cell where the user scrolls to,
+// with its hint and its highlight.
+TEST_F(MatrixTest, AWideMatrixShowsEveryCellWhereItIsScrolledTo) {
+  const int ports = 300;
+  std::string text = "# GHz S RI R 50\n1";
+  for (int r = 1; r <= ports; ++r)
+    for (int c = 1; c <= ports; ++c) text += " " + std::to_string(r) + "." + std::to_string(c) + " 0";
+  auto window = MakeWindow();
+  NoAutomaticTraces(*window);
+  OpenByMenu(*window, WriteFile("wide.s300p", text + "\n"));
+  ShowTab(*window, "tsMatrix");
+  Choose(*window, "cbDisplay", kReal);
+  QTableView* grid = Grid(*window);
+  ASSERT_EQ(grid->model()->rowCount(), ports + 1);
+  EXPECT_EQ(CellText(*window, 0, ports), QString::number(ports));
+  EXPECT_EQ(CellText(*window, 299, 7), "7.29900");  // row 7 (receive), column 299 (source)
+  grid->scrollTo(grid->model()->index(7, 299));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(grid->viewport()->rect().contains(CellRect(*window, 299, 7).center()));
+  EXPECT_EQ(HintOver(*window, 299, 7), "S7,299\n7.299E+000");
+  // Threshold in the middle of 1.001 .. 300.3: row 7 lies below it, and
+  // "Less" (ticked) highlights what lies below.
+  EXPECT_TRUE(DrawnRed(*window, 299, 7));
+  SetTicked(*window, "cbShowBelow", false);
+  EXPECT_FALSE(DrawnRed(*window, 299, 7));
 }
 
 }  // namespace

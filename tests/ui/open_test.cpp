@@ -76,9 +76,9 @@ TEST_F(OpenTest, TwoPortFileFromTheMenuEndToEnd) {
   EXPECT_EQ(EditText(*window, "edToFrequency"), "3");
 
   // The grid shows the first point; the combos know two ports.
-  const auto* grid = Child<QTableWidget>(*window, "SG");
-  EXPECT_EQ(grid->rowCount(), 3);
-  EXPECT_EQ(grid->columnCount(), 3);
+  const auto* grid = Child<QTableView>(*window, "SG");
+  EXPECT_EQ(grid->model()->rowCount(), 3);
+  EXPECT_EQ(grid->model()->columnCount(), 3);
   EXPECT_EQ(CellText(*window, 1, 0), "1");
   EXPECT_EQ(CellText(*window, 0, 2), "2");
   EXPECT_EQ(EditText(*window, "edCurrentFrequency"), "1");

@@ -71,6 +71,29 @@ TEST(MatrixValuesTest, ThresholdRangeOverTheWholeFileFromFiniteValuesOnly) {
   EXPECT_EQ(MatrixThresholdRange(empty, kDB), (TDoublePoint{0, 0}));
 }
 
+// Files large enough to be looked through in parts: the least and the
+// greatest value are found wherever they stand, in many points or in the
+// many values of one.
+TEST(MatrixValuesTest, ThresholdRangeOfLargeFilesFromEveryPart) {
+  std::string points = "# Hz S RI R 50\n";
+  for (int i = 0; i < 70000; ++i) {
+    const char* re = i == 50000 ? "-3" : i == 69999 ? "9" : i % 2 == 0 ? "0.5" : "0.25";
+    points += std::to_string(i + 1) + " " + re + " 0\n";
+  }
+  auto many = Parsed(points);
+  EXPECT_EQ(MatrixThresholdRange(*many, kReal), (TDoublePoint{-3, 9}));
+
+  const int ports = 520;
+  std::string wide = "# Hz S RI R 50\n1";
+  for (int k = 0; k < ports * ports; ++k)
+    wide += k == 0 ? " 0 0" : k == 200000 ? " -2 0" : k == ports * ports - 1 ? " 4 0" : " 0.5 0";
+  auto one = Parsed(wide + "\n");
+  EXPECT_EQ(MatrixThresholdRange(*one, kReal), (TDoublePoint{-2, 4}));
+  const TDoublePoint db = MatrixThresholdRange(*one, kDB);  // the zero pair has no finite dB
+  EXPECT_DOUBLE_EQ(db.X, 20 * std::log10(0.5));
+  EXPECT_DOUBLE_EQ(db.Y, 20 * std::log10(4.0));
+}
+
 TEST(MatrixValuesTest, ThresholdFromTheSliderPosition) {
   EXPECT_DOUBLE_EQ(MatrixThreshold({-0.4, 0.7}, 50), 0.15);
   EXPECT_DOUBLE_EQ(MatrixThreshold({-40, -10}, 0), -40);

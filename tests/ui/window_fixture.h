@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <filesystem>
@@ -142,9 +143,10 @@ class WindowTest : public ::testing::Test {
     for (const char* name : {"cbAddSnn", "cbAddSn1", "cbSmithSnn", "cbAddAsPrevious"}) SetTicked(window, name, false);
   }
   static std::vector<std::string> SeriesTitles(const TChart& chart);
+  // The text the S-matrix grid draws in a cell.
   static QString CellText(const TfmMain& window, int column, int row) {
-    const QTableWidgetItem* item = Child<QTableWidget>(window, "SG")->item(row, column);
-    return item ? item->text() : QString();
+    const QAbstractItemModel* cells = Child<QTableView>(window, "SG")->model();
+    return cells->data(cells->index(row, column), Qt::DisplayRole).toString();
   }
   static QString CurrentTab(const TfmMain& window) {
     return Child<QTabWidget>(window, "PC")->currentWidget()->objectName();

@@ -1,0 +1,171 @@
+#include "plot/traceraster.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// The covered pixels as text, row by row, '#' covered.
+std::string Picture(const TTraceRaster& r) {
+  std::string out;
+  for (int y = 0; y < r.Height(); ++y) {
+    for (int x = 0; x < r.Width(); ++x) out += r.Covered(x, y) ? '#' : '.';
+    out += '\n';
+  }
+  return out;
+}
+
+TEST(TraceRasterTest, SegmentsCoverThePenSquareAlongTheirPath) {
+  struct Case {
+    const char* name;
+    int pen;
+    std::vector<TDoublePoint> points;
+    const char* picture;
+  } cases[] = {
+      {"one point draws nothing", 3, {{3.5, 2.5}}, "........\n........\n........\n........\n........\n"},
+      {"two points in one pixel: the pen's square", 3, {{3.2, 2.9}, {3.7, 2.1}},
+       "........\n..###...\n..###...\n..###...\n........\n"},
+      {"level line", 3, {{1, 2}, {5, 2}}, "........\n#######.\n#######.\n#######.\n........\n"},
+      {"diagonal", 1, {{0, 0}, {4, 4}}, "#.......\n.#......\n..#.....\n...#....\n....#...\n"},
+      {"steep, halves rounded on", 1, {{1, 0}, {2, 4}}, ".#......\n.#......\n..#.....\n..#.....\n..#.....\n"},
+      {"even pen: the odd pixel after", 2, {{2, 1}, {4, 1}}, "........\n..####..\n..####..\n........\n........\n"},
+      {"a gap breaks the line", 1, {{0, 0}, {2, 0}, {NaN, 1}, {4, 4}, {6, 4}},
+       "###.....\n........\n........\n........\n....###.\n"},
+      {"cut at the edges", 1, {{-100, 2}, {100, 2}}, "........\n........\n########\n........\n........\n"},
+  };
+  for (const auto& c : cases) {
+    TTraceRaster r(8, 5, c.pen);
+    r.DrawPolyline(c.points);
+    EXPECT_EQ(Picture(r), c.picture) << c.name;
+    TTraceRaster full(8, 5, c.pen);
+    full.DrawPolyline(c.points, false);
+    EXPECT_EQ(Picture(full), c.picture) << c.name;
+  }
+}
+
+// The pixels by the definition, segment by segment, for lines that stay on
+// the image.
+std::vector<std::uint8_t> Reference(int width, int height, int pen, const std::vector<TDoublePoint>& points) {
+  std::vector<std::uint8_t> mask(std::size_t(width * height), 0);
+  const int before = (pen - 1) / 2, after = pen - 1 - before;
+  auto stamp = [&](long long x, long long y) {
+    for (long long v = y - before; v <= y + after; ++v)
+      for (long long u = x - before; u <= x + after; ++u)
+        if (u >= 0 && v >= 0 && u < width && v < height) mask[std::size_t(v * width + u)] = 1;
+  };
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    long long x0 = std::llround(std::floor(points[i - 1].X)), y0 = std::llround(std::floor(points[i - 1].Y));
+    long long x1 = std::llround(std::floor(points[i].X)), y1 = std::llround(std::floor(points[i].Y));
+    const bool steep = std::llabs(y1 - y0) > std::llabs(x1 - x0);
+    long long a0 = steep ? y0 : x0, b0 = steep ? x0 : y0, a1 = steep ? y1 : x1, b1 = steep ? x1 : y1;
+    if (a0 > a1 || (a0 == a1 && b0 > b1)) {
+      std::swap(a0, a1);
+      std::swap(b0, b1);
+    }
+    const long long n = a1 - a0, sign = b1 < b0 ? -1 : 1, d = (b1 - b0) * sign;
+    for (long long k = 0; k <= n; ++k) {
+      const long long b = b0 + sign * (n == 0 ? 0 : (2 * k * d + n) / (2 * n));
+      if (steep) stamp(b, a0 + k);
+      else stamp(a0 + k, b);
+    }
+  }
+  return mask;
+}
+
+// Traces of far more points than pixels: a slow wander (long runs of points
+// in one pixel), points strewn at random (segments that add nothing once the
+// area is covered), points far outside, gaps. Drawn reduced they cover the
+// pixels the whole drawing covers, with a fraction of the segments.
+TEST(TraceRasterTest, ReducedDrawingCoversThePixelsOfTheWholeDrawing) {
+  std::mt19937_64 engine(9);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const int width = 301, height = 203;  // no multiple of the blocks
+  std::vector<TDoublePoint> wander, strewn, far, gapped;
+  double x = 150, y = 100;
+  for (int i = 0; i < 60000; ++i) {
+    x = std::clamp(x + 0.05 * (unit(engine) - 0.5), 0.0, width - 1.0);
+    y = std::clamp(y + 0.05 * (unit(engine) - 0.5), 0.0, height - 1.0);
+    wander.push_back({x, y});
+    const double a = 6.283185307179586 * unit(engine), r = 95 * std::sqrt(unit(engine));
+    strewn.push_back({150 + r * std::cos(a), 100 + r * std::sin(a)});
+    far.push_back({(unit(engine) - 0.5) * 1e7, (unit(engine) - 0.5) * 3000});
+    gapped.push_back(i % 50 == 0 ? TDoublePoint{NaN, 0} : strewn.back());
+  }
+  struct Case {
+    const char* name;
+    const std::vector<TDoublePoint>* points;
+    bool onImage;
+  } cases[] = {{"wander", &wander, true}, {"strewn", &strewn, true}, {"far", &far, false}, {"gapped", &gapped, false}};
+  for (const auto& c : cases) {
+    for (int pen : {1, 2, 3, 4}) {
+      SCOPED_TRACE(std::string(c.name) + " pen " + std::to_string(pen));
+      TTraceRaster full(width, height, pen), reduced(width, height, pen);
+      full.DrawPolyline(*c.points, false);
+      reduced.DrawPolyline(*c.points, true);
+      ASSERT_TRUE(full.Mask() == reduced.Mask());
+      EXPECT_LT(reduced.SegmentsDrawn(), c.points->size() / 3);
+      if (c.onImage) {
+        ASSERT_TRUE(full.Mask() == Reference(width, height, pen, *c.points));
+      }
+    }
+  }
+}
+
+// Worked out in parts, in whatever order they come, a line covers the
+// pixels of its whole drawing. The serpentine's every segment covers pixels
+// of its own, so a segment lost where two parts meet shows.
+TEST(TraceRasterTest, LineDrawnInPartsCoversThePixelsOfTheWholeDrawing) {
+  std::mt19937_64 engine(5);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const int width = 301, height = 203;
+  std::vector<TDoublePoint> serpentine, strewn, gapped;
+  for (int row = 0; 3 * row + 1 < height; ++row)
+    for (int step = 0; step < 100; ++step)
+      serpentine.push_back({double(row % 2 == 0 ? 3 * step : 297 - 3 * step), 3.0 * row + 1});
+  for (int i = 0; i < 30000; ++i) {
+    const double a = 6.283185307179586 * unit(engine), r = 95 * std::sqrt(unit(engine));
+    strewn.push_back({150 + r * std::cos(a), 100 + r * std::sin(a)});
+    gapped.push_back(i % 7 == 0 ? TDoublePoint{NaN, 0} : serpentine[std::size_t(i) % serpentine.size()]);
+  }
+  struct Case {
+    const char* name;
+    const std::vector<TDoublePoint>* points;
+    std::size_t lead, perPart;
+  } cases[] = {
+      {"serpentine", &serpentine, 100, 997},   {"serpentine in parts of a few segments", &serpentine, 1, 7},
+      {"serpentine, all in the lead", &serpentine, 100000, 10}, {"strewn", &strewn, 1000, 4096},
+      {"gapped", &gapped, 7, 500},
+  };
+  // The parts last to first, as threads may finish them.
+  const auto backwards = [](std::size_t parts, const std::function<void(std::size_t)>& part) {
+    for (std::size_t p = parts; p-- > 0;) part(p);
+  };
+  for (const auto& c : cases) {
+    for (int pen : {1, 3}) {
+      SCOPED_TRACE(std::string(c.name) + " pen " + std::to_string(pen));
+      TTraceRaster whole(width, height, pen), parts(width, height, pen);
+      whole.DrawPolyline(*c.points, false);
+      parts.DrawPolylineInParts(*c.points, {}, c.lead, c.perPart, backwards);
+      ASSERT_TRUE(whole.Mask() == parts.Mask());
+      // Put together, the raster goes on as one that drew it all.
+      const std::vector<TDoublePoint> across{{0, 0}, {300, 202}};
+      whole.DrawPolyline(across, false);
+      parts.DrawPolyline(across, true);
+      ASSERT_TRUE(whole.Mask() == parts.Mask());
+    }
+  }
+  TTraceRaster drawn(width, height, 1);
+  drawn.DrawPolyline(serpentine, false);
+  EXPECT_TRUE(drawn.Mask() == Reference(width, height, 1, serpentine));
+}
+
+}  // namespace

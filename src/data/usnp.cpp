@@ -380,7 +380,7 @@ class TouchstoneParser {
   bool FHavePendingFirst = false;
   // Words taken at once; longer lines are read a batch at a time.
   static constexpr std::size_t kBatch = 4096;
-  std::vector<double> FValues;  // of a line of numbers alone
+  std::vector<double> FValues = std::vector<double>(kBatch + 1);  // of a line of numbers alone
 };
 
 namespace {
@@ -450,23 +450,26 @@ TouchstoneParser::Quick TouchstoneParser::NumbersLine(std::string_view line) {
   // Anything but plain numbers (quotes, text, a number that does not read)
   // goes the general way, which also words the errors; so does a line too
   // long for one batch. Nothing is changed before that is known.
-  FValues.clear();
-  std::string_view first;
-  const std::size_t n = line.size();
-  std::size_t i = 0;
+  // The words are read where they stand, each number to its end at once.
+  double* const values = FValues.data();
+  std::size_t count = 0;
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  const char* firstStart = p;
+  const char* firstEnd = p;
   for (;;) {
-    while (i < n && IsSeparator(line[i])) ++i;
-    if (i >= n || line[i] == '!') break;
-    if (line[i] == '"' || FValues.size() > kBatch) return Quick::NotMine;
-    const std::size_t end = WordEnd(line, i);
-    const std::string_view word = line.substr(i, end - i);
-    double v = 0;
-    if (!ReadPlainNumberInline(word, v)) return Quick::NotMine;
-    if (FValues.empty()) first = word;
-    FValues.push_back(v);
-    i = end;
+    while (p < end && IsSeparator(*p)) ++p;
+    if (p == end || *p == '!') break;
+    if (*p == '"' || count > kBatch) return Quick::NotMine;
+    const char* wordEnd = ReadPlainNumberWord(p, end, values[count]);
+    if (!wordEnd) return Quick::NotMine;
+    if (count++ == 0) {
+      firstStart = p;
+      firstEnd = wordEnd;
+    }
+    p = wordEnd;
   }
-  const std::size_t count = FValues.size();
+  const std::string_view first(firstStart, std::size_t(firstEnd - firstStart));
   if (count == 0) return Quick::Done;
   if (count % 2 == 0) {
     if (FOpen == OpenPoint::None) return Quick::NotMine;
@@ -478,6 +481,19 @@ TouchstoneParser::Quick TouchstoneParser::NumbersLine(std::string_view line) {
   const double f = FValues[0];
   if (!std::isfinite(f)) return Quick::NotMine;
   const bool rises = f > FLastFreq;
+  const std::size_t pairs = (count - 1) / 2;
+  if (rises && pairs == FExpectedPairs && pairs > 0 && FReserved && FStopAfterPoint < 0 &&
+      (FOpen == OpenPoint::None || (FOpen == OpenPoint::Kept && FOpenPairs == FExpectedPairs))) {
+    // The commonest line of all, a whole point after whole points: the
+    // steps below, less the checks that cannot fail here.
+    FData.AppendFrequency(first, f);
+    FLastFreq = f;
+    FOpen = OpenPoint::Kept;
+    FOpenPairs = pairs;
+    FOpenStartLine = FOpenLastLine = FLineNumber;
+    AddValues(FValues.data() + 1, pairs);
+    return Quick::Done;
+  }
   if (!rises && count == 5 && !FData.FFrequencies.empty()) return Quick::NotMine;  // noise
   if (!ClosePoint()) return Quick::Failed;
   if (rises) {
@@ -489,8 +505,8 @@ TouchstoneParser::Quick TouchstoneParser::NumbersLine(std::string_view line) {
   }
   FOpenPairs = 0;
   FOpenStartLine = FLineNumber;
-  if (!CountPairs((count - 1) / 2)) return Quick::Failed;
-  AddValues(FValues.data() + 1, (count - 1) / 2);
+  if (!CountPairs(pairs)) return Quick::Failed;
+  AddValues(FValues.data() + 1, pairs);
   return Quick::Done;
 }
 

@@ -47,7 +47,10 @@ class TLines {
     bool Refill();
 
     const TFileReader* FFile = nullptr;
-    std::unique_ptr<char[]> FBuffer;
+    struct Free {
+      void operator()(char* block) const noexcept;
+    };
+    std::unique_ptr<char, Free> FBuffer;
     std::size_t FCapacity = 0;
     const char* FStart = nullptr;  // the rest not yet walked
     const char* FEnd = nullptr;    // of what has been read

@@ -45,7 +45,7 @@ inline std::uint64_t EightDigitsValue(std::uint64_t v) {
 }
 
 // Consumes the digits at s[i..n) into `run`; returns how many there were.
-inline std::size_t TakeDigits(const char* s, std::size_t& i, std::size_t n, DigitRun& run) {
+[[gnu::always_inline]] inline std::size_t TakeDigits(const char* s, std::size_t& i, std::size_t n, DigitRun& run) {
   const std::size_t start = i;
   if constexpr (std::endian::native == std::endian::little) {
     // Eight bytes at a time: the leading digits of each block are converted

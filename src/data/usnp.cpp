@@ -45,15 +45,15 @@ void TNetworkData::AppendFrequency(std::string_view text, double value) {
 
 int TNetworkParameter::GetCount() const { return int(FData->PairCount(FIndex)); }
 
-const TDataPair& TNetworkParameter::GetPair(int Index) const {
+TDataPair TNetworkParameter::GetPair(int Index) const {
   if (Index < 0 || std::size_t(Index) >= FData->PairCount(FIndex))
     throw std::out_of_range("List index (" + std::to_string(Index) + ") out of bounds");
-  return FData->FPairs[FData->FirstPair(FIndex) + std::size_t(Index)];
+  return FData->FPairs.Get(FData->FirstPair(FIndex) + std::size_t(Index));
 }
 
 std::size_t TNetworkData::PairCount(int Index) const {
-  if (FPairsPerPoint == 0) return FPairs.size();
-  return std::min(FPairsPerPoint, FPairs.size() - FirstPair(Index));
+  if (FPairsPerPoint == 0) return FPairs.Size();
+  return std::min(FPairsPerPoint, FPairs.Size() - FirstPair(Index));
 }
 
 void TNetworkData::CheckPoint(int Index) const {
@@ -71,7 +71,7 @@ int TNetworkData::PairIndex(int Receive, int Source) const {
   return (Receive - 1) * Size + (Source - 1);
 }
 
-const TDataPair& TNetworkData::GetSParameter(int Point, int Receive, int Source) const {
+TDataPair TNetworkData::GetSParameter(int Point, int Receive, int Source) const {
   CheckPoint(Point);
   if (Receive < 1 || Receive > Size || Source < 1 || Source > Size)
     throw std::out_of_range("Port out of range");
@@ -89,7 +89,7 @@ void TNetworkData::Clear() {
   std::vector<std::uint32_t>().swap(FFrequencyEnds);
   FWraps.clear();
   std::string().swap(FFrequencyTexts);
-  std::vector<TDataPair>().swap(FPairs);
+  FPairs.Clear();
   FPairsPerPoint = 0;
   FRowMajor = false;
   Size = 0;
@@ -644,7 +644,7 @@ bool TouchstoneParser::TakeReferences(const std::vector<std::string_view>& words
 void TouchstoneParser::ReserveFromFirstPoint() {
   FReserved = true;
   if (FLineStart <= FFirstPointLine || FTextEnd < FLineStart) return;
-  const std::size_t pairCount = FData.FPairs.size();
+  const std::size_t pairCount = FData.FPairs.Size();
   const std::size_t frequencyLength = FData.FFrequencyTexts.size();
   const std::size_t pointBytes = std::size_t(FLineStart - FFirstPointLine);
   const std::size_t estimate = std::size_t(FTextEnd - FLineStart) / pointBytes;
@@ -652,7 +652,7 @@ void TouchstoneParser::ReserveFromFirstPoint() {
   try {
     FData.FFrequencies.reserve(points);
     FData.FFrequencyEnds.reserve(points);
-    FData.FPairs.reserve(points * pairCount);
+    FData.FPairs.Reserve(points * pairCount);
     FData.FFrequencyTexts.reserve(points * (frequencyLength + 2));
   } catch (const std::exception&) {
     // Only a guess: the vectors grow as they need to.
@@ -685,7 +685,7 @@ bool TouchstoneParser::CountPairs(std::size_t pairs) {
 void TouchstoneParser::AddValues(const double* values, std::size_t pairs) {
   if (FOpen == OpenPoint::Dropped) return;
   auto& out = FData.FPairs;
-  for (std::size_t k = 0; k < pairs; ++k) out.push_back(TDataPair{values[2 * k], values[2 * k + 1]});
+  for (std::size_t k = 0; k < pairs; ++k) out.Append(values[2 * k], values[2 * k + 1]);
 }
 
 bool TouchstoneParser::AddPairs(const std::vector<std::string_view>& words, std::size_t from, std::size_t pairs) {
@@ -696,38 +696,49 @@ bool TouchstoneParser::AddPairs(const std::vector<std::string_view>& words, std:
   if (words.size() - from == 2 * pairs) {
     const std::string_view* w = words.data() + from;
     for (std::size_t k = 0; k < pairs; ++k) {
-      TDataPair pair;
-      if (!ReadPlainNumberInline(w[2 * k], pair.FirstValue)) return bad(w[2 * k]);
-      if (!ReadPlainNumberInline(w[2 * k + 1], pair.SecondValue)) return bad(w[2 * k + 1]);
-      out.push_back(pair);
+      double first = 0, second = 0;
+      if (!ReadPlainNumberInline(w[2 * k], first)) return bad(w[2 * k]);
+      if (!ReadPlainNumberInline(w[2 * k + 1], second)) return bad(w[2 * k + 1]);
+      out.Append(first, second);
     }
     return true;
   }
   // The line goes on beyond this batch: its values come batch by batch, and
   // a pair may begin in one and end in the next. The first point's room is
   // known now, rather than found by growing (which would hold two copies).
-  if (FData.GetCount() == 1) out.reserve(out.size() + pairs);
+  if (FData.GetCount() == 1) out.Reserve(out.Size() + pairs);
   std::size_t left = 2 * pairs;
   double first = 0;
   auto take = [&](std::string_view word) {
     double v = 0;
     if (!ReadPlainNumberInline(word, v)) return false;
     if (left-- % 2 == 0) first = v;
-    else out.push_back(TDataPair{first, v});
+    else out.Append(first, v);
     return true;
   };
   for (std::size_t i = from; i < words.size(); ++i)
     if (!take(words[i])) return bad(words[i]);
   if (FSplitter.PlainRest()) {
     // No quotes: the words straight from the text, without lists of them.
+    // The rest holds `left` words before any comment.
     const std::string_view rest = FSplitter.Rest();
-    std::size_t i = 0;
+    const char* p = rest.data();
+    const char* const end = p + rest.size();
+    double pair[2] = {first, 0};
+    std::size_t have = left % 2;  // a pair begun in the batch
     while (left > 0) {
-      while (i < rest.size() && IsSeparator(rest[i])) ++i;
-      const std::size_t end = WordEnd(rest, i);
-      const std::string_view word = rest.substr(i, end - i);
-      if (!take(word)) return bad(word);
-      i = end;
+      while (p < end && IsSeparator(*p)) ++p;
+      const char* wordEnd = p < end ? ReadPlainNumberWord(p, end, pair[have]) : nullptr;
+      if (!wordEnd) {
+        const std::size_t at = std::size_t(p - rest.data());
+        return bad(rest.substr(at, WordEnd(rest, at) - at));
+      }
+      p = wordEnd;
+      --left;
+      if (++have == 2) {
+        out.Append(pair[0], pair[1]);
+        have = 0;
+      }
     }
     return true;
   }
@@ -832,7 +843,7 @@ bool TouchstoneParser::StreamLine(const std::vector<std::string_view>& w) {
       continue;
     }
     if (FHavePendingFirst) {
-      FData.FPairs.push_back(TDataPair{FPendingFirst, v});
+      FData.FPairs.Append(FPendingFirst, v);
       FHavePendingFirst = false;
     } else {
       FPendingFirst = v;
@@ -873,17 +884,18 @@ bool TouchstoneParser::Finish() {
   if (FStream && FMatrix != MatrixFormat::Full) {
     // Fill the other triangle of every matrix, stored row by row.
     const std::size_t n = std::size_t(ports);
-    std::vector<TDataPair> full(points * n * n);
+    TPairStore full;
+    full.Resize(points * n * n);
     for (std::size_t p = 0; p < points; ++p) {
-      const TDataPair* src = &FData.FPairs[FData.FirstPair(int(p))];
-      TDataPair* dst = &full[p * n * n];
+      std::size_t src = FData.FirstPair(int(p));
+      const std::size_t dst = p * n * n;
       for (std::size_t r = 0; r < n; ++r) {
         const std::size_t from = FMatrix == MatrixFormat::Upper ? r : 0;
         const std::size_t to = FMatrix == MatrixFormat::Upper ? n : r + 1;
         for (std::size_t c = from; c < to; ++c) {
-          dst[r * n + c] = *src;
-          dst[c * n + r] = *src;
-          ++src;
+          const TDataPair pair = FData.FPairs.Get(src++);
+          full.Set(dst + r * n + c, pair);
+          full.Set(dst + c * n + r, pair);
         }
       }
     }
@@ -897,7 +909,7 @@ bool TouchstoneParser::Finish() {
   auto trim = [](auto& v) {
     if (v.capacity() - v.size() > v.size() / 8) v.shrink_to_fit();
   };
-  trim(FData.FPairs);
+  if (FData.FPairs.Capacity() - FData.FPairs.Size() > FData.FPairs.Size() / 8) FData.FPairs.ShrinkToFit();
   trim(FData.FFrequencies);
   trim(FData.FFrequencyEnds);
   trim(FData.FFrequencyTexts);
@@ -947,7 +959,7 @@ bool TouchstoneParser::Convert(TParameterKind kind) {
     for (int r = 1; r <= n; ++r)
       for (int c = 1; c <= n; ++c) {
         const TComplex s = matrix[std::size_t(r - 1) * size + std::size_t(c - 1)];
-        FData.FPairs[FData.FirstPair(p) + std::size_t(FData.PairIndex(r, c))] = {s.real(), s.imag()};
+        FData.FPairs.Set(FData.FirstPair(p) + std::size_t(FData.PairIndex(r, c)), {s.real(), s.imag()});
       }
   }
   FSNP.Options.Format = "RI";

@@ -52,6 +52,8 @@ struct LargeFiles {
       Ok = Ok && crvgen::WriteTextFile(Large[ports], crvgen::LargeFile(ports, points, false), error);
     }
     if (!Ok) std::fputs((error + "\n").c_str(), stderr);
+    // Written back now, not while the first files are being read.
+    ::sync();
   }
   ~LargeFiles() {
     std::error_code ec;

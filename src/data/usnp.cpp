@@ -299,6 +299,16 @@ class TouchstoneParser {
   // The common line of numbers alone, read without a list of its words.
   enum class Quick { Done, Failed, NotMine };
   Quick NumbersLine(std::string_view line);
+  // Reads the words of a line of numbers alone into FValues, from `p` to
+  // the line's end: `end`, or with InText the first LF or CR (then left in
+  // `lineEnd`). False for anything else: quotes, a word that is no number,
+  // too many words; with InText also a comment, a Ctrl-Z, or a line whose
+  // end is not read yet.
+  template <bool InText>
+  bool ReadNumbers(const char* p, const char* end, const char*& lineEnd, std::size_t& count,
+                   std::string_view& first);
+  // Takes the values read for the current line.
+  Quick TakeNumbers(std::size_t count, std::string_view first);
   // A line whose words are all in `words`.
   bool Words(const std::vector<std::string_view>& words, std::string_view line);
   // A line of more words than one batch holds, `words` its first batch:
@@ -426,7 +436,26 @@ bool TouchstoneParser::Walk() {
   TLines::Walker walker(FLines);
   FTextEnd = walker.Size();
   std::string_view line;
-  while (!FEnded && walker.Next(line)) {
+  while (!FEnded) {
+    if (!FInformation && !FReferencesOpen && !FNoiseBlock && !FStream) {
+      // Lines of numbers alone are read straight from the text, their end
+      // found as their words are read; anything else goes line by line.
+      const char* lineEnd = nullptr;
+      std::size_t count = 0;
+      std::string_view first;
+      if (ReadNumbers<true>(walker.Begin(), walker.End(), lineEnd, count, first) && walker.CanTake(lineEnd)) {
+        ++FLineNumber;
+        FLineStart = walker.NextOffset();
+        const Quick quick = TakeNumbers(count, first);
+        if (quick == Quick::Failed) return false;
+        if (quick == Quick::Done) {
+          walker.Take(lineEnd);
+          continue;
+        }
+        --FLineNumber;
+      }
+    }
+    if (!walker.Next(line)) break;
     ++FLineNumber;
     FLineStart = walker.Offset();
     if (!Line(line)) return false;
@@ -446,30 +475,45 @@ bool TouchstoneParser::Line(std::string_view line) {
   return Words(words, line);
 }
 
+template <bool InText>
+bool TouchstoneParser::ReadNumbers(const char* p, const char* end, const char*& lineEnd, std::size_t& count,
+                                   std::string_view& first) {
+  // The words are read where they stand, each number to its end at once.
+  double* const values = FValues.data();
+  count = 0;
+  for (;;) {
+    while (p < end && IsSeparator(*p)) {
+      if constexpr (InText) {
+        if (static_cast<unsigned char>(*p) < 0x20 && (*p == '\n' || *p == '\r' || *p == '\x1A')) {
+          if (*p == '\x1A') return false;
+          lineEnd = p;
+          return true;
+        }
+      }
+      ++p;
+    }
+    if (p == end) return !InText;
+    if (*p == '!') return !InText;
+    if (*p == '"' || count > kBatch) return false;
+    const char* wordEnd = ReadPlainNumberWord(p, end, values[count]);
+    if (!wordEnd) return false;
+    if (count++ == 0) first = std::string_view(p, std::size_t(wordEnd - p));
+    p = wordEnd;
+  }
+}
+
 TouchstoneParser::Quick TouchstoneParser::NumbersLine(std::string_view line) {
   // Anything but plain numbers (quotes, text, a number that does not read)
   // goes the general way, which also words the errors; so does a line too
   // long for one batch. Nothing is changed before that is known.
-  // The words are read where they stand, each number to its end at once.
-  double* const values = FValues.data();
+  const char* lineEnd = nullptr;
   std::size_t count = 0;
-  const char* p = line.data();
-  const char* const end = p + line.size();
-  const char* firstStart = p;
-  const char* firstEnd = p;
-  for (;;) {
-    while (p < end && IsSeparator(*p)) ++p;
-    if (p == end || *p == '!') break;
-    if (*p == '"' || count > kBatch) return Quick::NotMine;
-    const char* wordEnd = ReadPlainNumberWord(p, end, values[count]);
-    if (!wordEnd) return Quick::NotMine;
-    if (count++ == 0) {
-      firstStart = p;
-      firstEnd = wordEnd;
-    }
-    p = wordEnd;
-  }
-  const std::string_view first(firstStart, std::size_t(firstEnd - firstStart));
+  std::string_view first;
+  if (!ReadNumbers<false>(line.data(), line.data() + line.size(), lineEnd, count, first)) return Quick::NotMine;
+  return TakeNumbers(count, first);
+}
+
+TouchstoneParser::Quick TouchstoneParser::TakeNumbers(std::size_t count, std::string_view first) {
   if (count == 0) return Quick::Done;
   if (count % 2 == 0) {
     if (FOpen == OpenPoint::None) return Quick::NotMine;

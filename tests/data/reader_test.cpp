@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "data/numread.h"
 #include "data/usnp.h"
 #include "data/uutils.h"
+#include "settings/tempenv.h"
 
 namespace {
 
@@ -535,6 +537,82 @@ TEST(ReaderTest, EveryLayoutReadsValuesAsThePlainReadingDoes) {
         }
       }
     }
+  }
+}
+
+// The whole model, compared bit for bit: points, frequency texts, values,
+// dropped lines and the error.
+void ExpectSameModel(const TSNP& got, const TSNP& expected) {
+  EXPECT_EQ(got.LastError(), expected.LastError());
+  EXPECT_EQ(got.DroppedLines, expected.DroppedLines);
+  EXPECT_EQ(got.FirstDroppedLine, expected.FirstDroppedLine);
+  const TNetworkData& a = got.NetworkData;
+  const TNetworkData& b = expected.NetworkData;
+  ASSERT_EQ(a.Size, b.Size);
+  ASSERT_EQ(a.GetCount(), b.GetCount());
+  for (int point = 0; point < a.GetCount(); ++point) {
+    ASSERT_EQ(a.GetParameter(point).Frequency(), b.GetParameter(point).Frequency()) << point;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(a.FrequencyValue(point)), std::bit_cast<std::uint64_t>(b.FrequencyValue(point)));
+    for (int k = 0; k < a.GetParameter(point).GetCount(); ++k) {
+      const TDataPair x = a.GetParameter(point).GetPair(k), y = b.GetParameter(point).GetPair(k);
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(x.FirstValue), std::bit_cast<std::uint64_t>(y.FirstValue)) << point;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(x.SecondValue), std::bit_cast<std::uint64_t>(y.SecondValue)) << point;
+    }
+  }
+}
+
+// A file is read a block at a time, and lines of numbers straight from the
+// block: lines, numbers and line ends that straddle blocks, every line end,
+// comments, blank and dropped lines, a Ctrl-Z or a bad word far into the
+// file give what the same text in memory gives.
+TEST(ReaderTest, FileReadBlockByBlockGivesTheModelOfItsText) {
+  std::mt19937 engine(11);
+  const char* ends[] = {"\n", "\r\n", "\r"};
+  int frequency = 0;
+  auto number = [&] {
+    return std::string(engine() % 2 ? "-" : "") + std::to_string(engine() % 10) + "." +
+           std::to_string(1000000 + engine() % 9000000) + "e-0" + std::to_string(engine() % 10);
+  };
+  auto dataLine = [&] { return std::to_string(++frequency) + " " + number() + "\t" + number(); };
+  // Lines of every kind, ended in every way, up to exactly `size` bytes.
+  auto lines = [&](std::size_t size) {
+    std::string text;
+    while (size - text.size() >= 200) {
+      const unsigned kind = engine() % 50;
+      text += kind == 0 ? "! a comment 1 2 3" : kind == 1 ? "" : kind == 2 ? "1 0.5 0.5" : dataLine();
+      text += ends[engine() % 3];
+    }
+    // The last line, padded with blanks to end where asked.
+    const std::string last = dataLine();
+    return text + last + std::string(size - text.size() - last.size() - 1, ' ') + "\n";
+  };
+  const std::string head = "# Hz S RI R 50\n";
+  std::vector<std::string> texts = {head + lines(3000000), head + lines(1200000) + "1e9 x1 2\n" + lines(1000),
+                                    head + lines(1500000) + "\x1A" + lines(1000)};
+  // Line ends and numbers across the end of the first block read, 1 MB.
+  const std::size_t block = std::size_t(1) << 20;
+  for (std::size_t before = block - 12; before <= block + 1; ++before)
+    for (const char* end : {"\r\n", "\r", "\n"}) {
+      const std::string last = std::to_string(frequency + 1) + " 0.123456789 -0.5";
+      frequency += 1;
+      const std::string text = head + lines(before - head.size() - last.size()) + last + end + lines(5000);
+      texts.push_back(text);
+      // The line numbers after it, in the error.
+      texts.push_back(text + "1e9 x1 2\n");
+    }
+
+  crvtest::TempFolder folder;
+  int n = 0;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(n);
+    const auto path = folder.path() / ("blocks" + std::to_string(n++) + ".s1p");
+    crvtest::WriteBytes(path, text);
+    TSNP file;
+    ASSERT_TRUE(file.Load(path.string()));
+    file.Parse();
+    auto memory = ParseText(text);
+    ExpectSameModel(file, memory->snp);
+    EXPECT_TRUE(file.NetworkData.GetCount() > 1000 || file.LastError().find("\"x1\" is not a number") != std::string::npos);
   }
 }
 

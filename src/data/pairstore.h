@@ -24,7 +24,7 @@ struct ShortForm {
 
 constexpr ShortForm Form(int width) { return width == 2 ? ShortForm{11, 4, 15} : ShortForm{26, 5, 22}; }
 
-inline double ShortValue(std::uint64_t code, int width) {
+[[gnu::always_inline]] inline double ShortValue(std::uint64_t code, int width) {
   const ShortForm form = Form(width);
   const std::uint64_t whole = code & ((std::uint64_t(1) << form.Bits) - 1);
   const int places = int((code >> form.Bits) & ((1u << form.PlaceBits) - 1));
@@ -34,7 +34,7 @@ inline double ShortValue(std::uint64_t code, int width) {
 
 // The short code of `value` at `width` with `places` places, when that
 // gives back the very same double.
-inline bool ShortCode(double value, int width, int places, std::uint64_t& code) {
+[[gnu::always_inline]] inline bool ShortCode(double value, int width, int places, std::uint64_t& code) {
   const ShortForm form = Form(width);
   if (places > form.MostPlaces) return false;
   const double scaled = (value < 0 ? -value : value) * kPowersOfTen[places];

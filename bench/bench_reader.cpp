@@ -3,8 +3,8 @@
 //
 // Targets on the reference machine: Load+Parse >= 600 MB/s on one thread on
 // RI files of 100 MB with one and with two ports, the loaded model <= 1.0x
-// the file size for any port count, each conversion over 10^6 pairs
-// <= 50 ms.
+// the file size for any port count (wide matrices of short values too),
+// each conversion over 10^6 pairs <= 50 ms.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -33,6 +33,8 @@ struct LargeFiles {
   fs::path Folder;
   std::string TwoPort;
   std::string SixteenPort;
+  // One point of 4,082 ports on one line of about 100 MB.
+  std::string Wide;
   // About 100 MB each, by port count.
   std::string Large[5];
   bool Ok = false;
@@ -46,12 +48,16 @@ struct LargeFiles {
     std::string error;
     Ok = crvgen::WriteTextFile(TwoPort, crvgen::LargeTwoPortFile(), error) &&
          crvgen::WriteTextFile(SixteenPort, crvgen::LargeSixteenPortFile(), error);
+    Wide = (Folder / "wide_4082port.s4082p").string();
+    Ok = Ok && crvgen::WriteTextFile(Wide, crvgen::WideMatrixFile(4082), error);
     for (int ports : {1, 2, 4}) {
       Large[ports] = (Folder / ("large_100MB.s" + std::to_string(ports) + "p")).string();
       const std::size_t points = crvgen::PointsForSize(ports, std::size_t(100) << 20, false);
       Ok = Ok && crvgen::WriteTextFile(Large[ports], crvgen::LargeFile(ports, points, false), error);
     }
     if (!Ok) std::fputs((error + "\n").c_str(), stderr);
+    // Written back now, not while the first files are being read.
+    ::sync();
   }
   ~LargeFiles() {
     std::error_code ec;
@@ -101,6 +107,7 @@ void LoadParse(benchmark::State& state, const std::string& path, int ports) {
 
 void BM_LoadParseTwoPort(benchmark::State& state) { LoadParse(state, gFiles->TwoPort, 2); }
 void BM_LoadParseSixteenPort(benchmark::State& state) { LoadParse(state, gFiles->SixteenPort, 16); }
+void BM_LoadParseWide(benchmark::State& state) { LoadParse(state, gFiles->Wide, 4082); }
 void BM_LoadParse100MB(benchmark::State& state) {
   const int ports = int(state.range(0));
   LoadParse(state, gFiles->Large[ports], ports);
@@ -172,6 +179,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("LoadParse/2port_200k_points", BM_LoadParseTwoPort)
       ->Unit(benchmark::kMillisecond)->MinTime(2.0);
   benchmark::RegisterBenchmark("LoadParse/16port_2k_points", BM_LoadParseSixteenPort)
+      ->Unit(benchmark::kMillisecond)->MinTime(2.0);
+  benchmark::RegisterBenchmark("LoadParse/4082port_1_point", BM_LoadParseWide)
       ->Unit(benchmark::kMillisecond)->MinTime(2.0);
   benchmark::RegisterBenchmark("LoadParse/100MB", BM_LoadParse100MB)
       ->ArgName("ports")->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(2.0);

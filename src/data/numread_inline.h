@@ -45,7 +45,7 @@ inline std::uint64_t EightDigitsValue(std::uint64_t v) {
 }
 
 // Consumes the digits at s[i..n) into `run`; returns how many there were.
-inline std::size_t TakeDigits(const char* s, std::size_t& i, std::size_t n, DigitRun& run) {
+[[gnu::always_inline]] inline std::size_t TakeDigits(const char* s, std::size_t& i, std::size_t n, DigitRun& run) {
   const std::size_t start = i;
   if constexpr (std::endian::native == std::endian::little) {
     // Eight bytes at a time: the leading digits of each block are converted
@@ -78,6 +78,30 @@ inline std::size_t TakeDigits(const char* s, std::size_t& i, std::size_t n, Digi
     ++run.Count;
   }
   return i - start;
+}
+
+// The value of a number read as digits (`run`, of which `fractionDigits`
+// follow the point) and a decimal exponent; `body` is its text without the
+// sign, for the full conversion where the digits do not fit.
+[[gnu::always_inline]] inline double ValueOf(const DigitRun& run, long fractionDigits, long exponent, bool negative,
+                                             std::string_view body) {
+  if (run.Exact) {
+    const std::uint64_t mantissa = run.Mantissa;
+    if (mantissa == 0) return negative ? -0.0 : 0.0;
+    // Both factors are exact doubles, so one multiplication or division
+    // rounds correctly: the same result as the full conversion.
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const long scale = exponent - fractionDigits;
+    if (mantissa <= (std::uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
+      // The sign goes on the mantissa, which keeps the quotient off the
+      // integer unit: reading the next number need not wait for it.
+      const double m = negative ? -double(mantissa) : double(mantissa);
+      return scale < 0 ? m / kPowersOfTen[-scale] : m * kPowersOfTen[scale];
+    }
+  }
+  return Convert(body, negative);
 }
 
 // The whole plain reading; inlined into the loops below.
@@ -136,29 +160,50 @@ inline std::size_t TakeDigits(const char* s, std::size_t& i, std::size_t n, Digi
     }
   }
   if (i != n) return false;
+  value = ValueOf(run, fractionDigits, exponent, negative, text.substr(bodyStart));
+  return true;
+}
 
-  if (run.Exact) {
-    const std::uint64_t mantissa = run.Mantissa;
-    if (mantissa == 0) {
-      value = negative ? -0.0 : 0.0;
-      return true;
-    }
-    // Both factors are exact doubles, so one multiplication or division
-    // rounds correctly: the same result as the full conversion.
-    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const long scale = exponent - fractionDigits;
-    if (mantissa <= (std::uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
-      // The sign goes on the mantissa, which keeps the quotient off the
-      // integer unit: reading the next number need not wait for it.
-      const double m = negative ? -double(mantissa) : double(mantissa);
-      value = scale < 0 ? m / kPowersOfTen[-scale] : m * kPowersOfTen[scale];
-      return true;
+// Reads the word that begins at s[0] (a byte above 0x21) and ends at the
+// first byte up to 0x21 (a blank, a control character or "!") or at `end`,
+// as ReadNumber reads that word, without finding its end first: the digits
+// are read where they stand. Returns the end of the word, or nullptr when
+// it does not read as a number.
+[[gnu::always_inline]] inline const char* ReadNumberWord(const char* s, const char* end, double& value) {
+  const std::size_t n = std::size_t(end - s);
+  std::size_t i = 0;
+  const bool negative = s[0] == '-';
+  i += std::size_t(s[0] == '+' || s[0] == '-');
+  const std::size_t bodyStart = i;
+  DigitRun run;
+  std::size_t digits = TakeDigits(s, i, n, run);
+  long fractionDigits = 0;
+  if (i < n && s[i] == '.') {
+    ++i;
+    fractionDigits = long(TakeDigits(s, i, n, run));
+    digits += std::size_t(fractionDigits);
+  }
+  long exponent = 0;
+  if (digits > 0 && i < n && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t j = i + 1;
+    const long exponentSign = (j < n && s[j] == '-') ? -1 : 1;
+    j += std::size_t(j < n && (s[j] == '+' || s[j] == '-'));
+    const std::size_t firstExponentDigit = j;
+    for (; j < n && IsDigit(s[j]); ++j) exponent = std::min<long>(exponent * 10 + (s[j] - '0'), 100000);
+    if (j > firstExponentDigit) {
+      i = j;
+      exponent *= exponentSign;
     }
   }
-  value = Convert(text.substr(bodyStart), negative);
-  return true;
+  if (digits == 0 || i > kMaxTextLength || (i < n && static_cast<unsigned char>(s[i]) > 0x21)) {
+    // Not a plain number up to the word's end ("inf", "nan", text, a word
+    // too long): the word as a whole decides.
+    std::size_t wordEnd = i;
+    while (wordEnd < n && static_cast<unsigned char>(s[wordEnd]) > 0x21) ++wordEnd;
+    return ReadNumber(std::string_view(s, wordEnd), value) ? s + wordEnd : nullptr;
+  }
+  value = ValueOf(run, fractionDigits, exponent, negative, std::string_view(s + bodyStart, i - bodyStart));
+  return s + i;
 }
 
 }  // namespace numread_detail
@@ -166,4 +211,11 @@ inline std::size_t TakeDigits(const char* s, std::size_t& i, std::size_t n, Digi
 // ReadPlainNumber, inlined.
 [[gnu::always_inline]] inline bool ReadPlainNumberInline(std::string_view text, double& value) {
   return numread_detail::ReadNumber(text, value);
+}
+
+// The plain reading of the word at s[0] (a byte above 0x21) that runs to
+// the first byte up to 0x21 or to `end`: its end, or nullptr when the word
+// is no number. The same value as ReadPlainNumber of the word.
+[[gnu::always_inline]] inline const char* ReadPlainNumberWord(const char* s, const char* end, double& value) {
+  return numread_detail::ReadNumberWord(s, end, value);
 }

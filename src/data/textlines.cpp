@@ -1,7 +1,9 @@
 #include "data/textlines.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -75,21 +77,25 @@ TLines::Walker::Walker(const TLines& lines) {
   }
 }
 
+void TLines::Walker::Free::operator()(char* block) const noexcept { std::free(block); }
+
 bool TLines::Walker::Refill() {
   if (FAtEnd || !FFile) return false;
   const std::size_t kept = std::size_t(FEnd - FStart);
+  // What was walked goes.
+  if (kept > 0 && FBuffer && FStart != FBuffer.get()) std::memmove(FBuffer.get(), FStart, kept);
   // A line longer than the buffer makes it grow, never beyond what the file
-  // still holds; what was walked goes.
+  // still holds. The block is resized in place where it can be: a large
+  // one keeps its pages, and two copies of a long line are never held.
   if (!FBuffer || kept + kBlock > FCapacity) {
     const std::uint64_t rest = FSize - FStartOffset + 1;
     const std::size_t capacity =
         std::size_t(std::min<std::uint64_t>(std::max(kBlock * 4, kept + std::max(kBlock, kept / 2)), rest));
-    std::unique_ptr<char[]> larger(new char[capacity]);
-    if (kept > 0) std::memcpy(larger.get(), FStart, kept);
-    FBuffer = std::move(larger);
+    char* larger = static_cast<char*>(std::realloc(FBuffer.get(), capacity));
+    if (!larger) throw std::bad_alloc();
+    (void)FBuffer.release();
+    FBuffer.reset(larger);
     FCapacity = capacity;
-  } else if (kept > 0 && FStart != FBuffer.get()) {
-    std::memmove(FBuffer.get(), FStart, kept);
   }
   FStart = FBuffer.get();
   FEnd = FStart + kept;

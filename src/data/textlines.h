@@ -41,13 +41,35 @@ class TLines {
     std::uint64_t Size() const { return FSize; }
     const std::string& Error() const { return FError; }
 
+    // The text read and not yet walked, from the start of the next line:
+    // a reader may find a line's end in it itself and then Take the line,
+    // as Next would have given it, without a second look for the end.
+    const char* Begin() const { return FStart; }
+    const char* End() const { return FEnd; }
+    std::uint64_t NextOffset() const { return FStartOffset; }
+    // Whether the line that ends with the LF or CR at `lineEnd` (in
+    // [Begin(), End())) can be taken: not when it ends with a CR last in
+    // what is read, which may be the first half of CR LF.
+    bool CanTake(const char* lineEnd) const { return !(*lineEnd == '\r' && lineEnd + 1 == FEnd && !FAtEnd); }
+    // Takes that line, as Next would have given it.
+    void Take(const char* lineEnd) {
+      const char* next = lineEnd + 1;
+      if (*lineEnd == '\r' && next < FEnd && *next == '\n') ++next;
+      FLineOffset = FStartOffset;
+      FStartOffset += std::uint64_t(next - FStart);
+      FStart = next;
+    }
+
    private:
     // Reads on, keeping the bytes from FStart on; false when nothing more
     // came (the end, or an error).
     bool Refill();
 
     const TFileReader* FFile = nullptr;
-    std::unique_ptr<char[]> FBuffer;
+    struct Free {
+      void operator()(char* block) const noexcept;
+    };
+    std::unique_ptr<char, Free> FBuffer;
     std::size_t FCapacity = 0;
     const char* FStart = nullptr;  // the rest not yet walked
     const char* FEnd = nullptr;    // of what has been read

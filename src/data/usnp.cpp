@@ -45,15 +45,15 @@ void TNetworkData::AppendFrequency(std::string_view text, double value) {
 
 int TNetworkParameter::GetCount() const { return int(FData->PairCount(FIndex)); }
 
-const TDataPair& TNetworkParameter::GetPair(int Index) const {
+TDataPair TNetworkParameter::GetPair(int Index) const {
   if (Index < 0 || std::size_t(Index) >= FData->PairCount(FIndex))
     throw std::out_of_range("List index (" + std::to_string(Index) + ") out of bounds");
-  return FData->FPairs[FData->FirstPair(FIndex) + std::size_t(Index)];
+  return FData->FPairs.Get(FData->FirstPair(FIndex) + std::size_t(Index));
 }
 
 std::size_t TNetworkData::PairCount(int Index) const {
-  if (FPairsPerPoint == 0) return FPairs.size();
-  return std::min(FPairsPerPoint, FPairs.size() - FirstPair(Index));
+  if (FPairsPerPoint == 0) return FPairs.Size();
+  return std::min(FPairsPerPoint, FPairs.Size() - FirstPair(Index));
 }
 
 void TNetworkData::CheckPoint(int Index) const {
@@ -71,7 +71,7 @@ int TNetworkData::PairIndex(int Receive, int Source) const {
   return (Receive - 1) * Size + (Source - 1);
 }
 
-const TDataPair& TNetworkData::GetSParameter(int Point, int Receive, int Source) const {
+TDataPair TNetworkData::GetSParameter(int Point, int Receive, int Source) const {
   CheckPoint(Point);
   if (Receive < 1 || Receive > Size || Source < 1 || Source > Size)
     throw std::out_of_range("Port out of range");
@@ -89,7 +89,7 @@ void TNetworkData::Clear() {
   std::vector<std::uint32_t>().swap(FFrequencyEnds);
   FWraps.clear();
   std::string().swap(FFrequencyTexts);
-  std::vector<TDataPair>().swap(FPairs);
+  FPairs.Clear();
   FPairsPerPoint = 0;
   FRowMajor = false;
   Size = 0;
@@ -299,6 +299,16 @@ class TouchstoneParser {
   // The common line of numbers alone, read without a list of its words.
   enum class Quick { Done, Failed, NotMine };
   Quick NumbersLine(std::string_view line);
+  // Reads the words of a line of numbers alone into FValues, from `p` to
+  // the line's end: `end`, or with InText the first LF or CR (then left in
+  // `lineEnd`). False for anything else: quotes, a word that is no number,
+  // too many words; with InText also a comment, a Ctrl-Z, or a line whose
+  // end is not read yet.
+  template <bool InText>
+  bool ReadNumbers(const char* p, const char* end, const char*& lineEnd, std::size_t& count,
+                   std::string_view& first);
+  // Takes the values read for the current line.
+  Quick TakeNumbers(std::size_t count, std::string_view first);
   // A line whose words are all in `words`.
   bool Words(const std::vector<std::string_view>& words, std::string_view line);
   // A line of more words than one batch holds, `words` its first batch:
@@ -380,7 +390,7 @@ class TouchstoneParser {
   bool FHavePendingFirst = false;
   // Words taken at once; longer lines are read a batch at a time.
   static constexpr std::size_t kBatch = 4096;
-  std::vector<double> FValues;  // of a line of numbers alone
+  std::vector<double> FValues = std::vector<double>(kBatch + 1);  // of a line of numbers alone
 };
 
 namespace {
@@ -426,7 +436,26 @@ bool TouchstoneParser::Walk() {
   TLines::Walker walker(FLines);
   FTextEnd = walker.Size();
   std::string_view line;
-  while (!FEnded && walker.Next(line)) {
+  while (!FEnded) {
+    if (!FInformation && !FReferencesOpen && !FNoiseBlock && !FStream) {
+      // Lines of numbers alone are read straight from the text, their end
+      // found as their words are read; anything else goes line by line.
+      const char* lineEnd = nullptr;
+      std::size_t count = 0;
+      std::string_view first;
+      if (ReadNumbers<true>(walker.Begin(), walker.End(), lineEnd, count, first) && walker.CanTake(lineEnd)) {
+        ++FLineNumber;
+        FLineStart = walker.NextOffset();
+        const Quick quick = TakeNumbers(count, first);
+        if (quick == Quick::Failed) return false;
+        if (quick == Quick::Done) {
+          walker.Take(lineEnd);
+          continue;
+        }
+        --FLineNumber;
+      }
+    }
+    if (!walker.Next(line)) break;
     ++FLineNumber;
     FLineStart = walker.Offset();
     if (!Line(line)) return false;
@@ -446,27 +475,45 @@ bool TouchstoneParser::Line(std::string_view line) {
   return Words(words, line);
 }
 
+template <bool InText>
+bool TouchstoneParser::ReadNumbers(const char* p, const char* end, const char*& lineEnd, std::size_t& count,
+                                   std::string_view& first) {
+  // The words are read where they stand, each number to its end at once.
+  double* const values = FValues.data();
+  count = 0;
+  for (;;) {
+    while (p < end && IsSeparator(*p)) {
+      if constexpr (InText) {
+        if (static_cast<unsigned char>(*p) < 0x20 && (*p == '\n' || *p == '\r' || *p == '\x1A')) {
+          if (*p == '\x1A') return false;
+          lineEnd = p;
+          return true;
+        }
+      }
+      ++p;
+    }
+    if (p == end) return !InText;
+    if (*p == '!') return !InText;
+    if (*p == '"' || count > kBatch) return false;
+    const char* wordEnd = ReadPlainNumberWord(p, end, values[count]);
+    if (!wordEnd) return false;
+    if (count++ == 0) first = std::string_view(p, std::size_t(wordEnd - p));
+    p = wordEnd;
+  }
+}
+
 TouchstoneParser::Quick TouchstoneParser::NumbersLine(std::string_view line) {
   // Anything but plain numbers (quotes, text, a number that does not read)
   // goes the general way, which also words the errors; so does a line too
   // long for one batch. Nothing is changed before that is known.
-  FValues.clear();
+  const char* lineEnd = nullptr;
+  std::size_t count = 0;
   std::string_view first;
-  const std::size_t n = line.size();
-  std::size_t i = 0;
-  for (;;) {
-    while (i < n && IsSeparator(line[i])) ++i;
-    if (i >= n || line[i] == '!') break;
-    if (line[i] == '"' || FValues.size() > kBatch) return Quick::NotMine;
-    const std::size_t end = WordEnd(line, i);
-    const std::string_view word = line.substr(i, end - i);
-    double v = 0;
-    if (!ReadPlainNumberInline(word, v)) return Quick::NotMine;
-    if (FValues.empty()) first = word;
-    FValues.push_back(v);
-    i = end;
-  }
-  const std::size_t count = FValues.size();
+  if (!ReadNumbers<false>(line.data(), line.data() + line.size(), lineEnd, count, first)) return Quick::NotMine;
+  return TakeNumbers(count, first);
+}
+
+TouchstoneParser::Quick TouchstoneParser::TakeNumbers(std::size_t count, std::string_view first) {
   if (count == 0) return Quick::Done;
   if (count % 2 == 0) {
     if (FOpen == OpenPoint::None) return Quick::NotMine;
@@ -478,6 +525,19 @@ TouchstoneParser::Quick TouchstoneParser::NumbersLine(std::string_view line) {
   const double f = FValues[0];
   if (!std::isfinite(f)) return Quick::NotMine;
   const bool rises = f > FLastFreq;
+  const std::size_t pairs = (count - 1) / 2;
+  if (rises && pairs == FExpectedPairs && pairs > 0 && FReserved && FStopAfterPoint < 0 &&
+      (FOpen == OpenPoint::None || (FOpen == OpenPoint::Kept && FOpenPairs == FExpectedPairs))) {
+    // The commonest line of all, a whole point after whole points: the
+    // steps below, less the checks that cannot fail here.
+    FData.AppendFrequency(first, f);
+    FLastFreq = f;
+    FOpen = OpenPoint::Kept;
+    FOpenPairs = pairs;
+    FOpenStartLine = FOpenLastLine = FLineNumber;
+    AddValues(FValues.data() + 1, pairs);
+    return Quick::Done;
+  }
   if (!rises && count == 5 && !FData.FFrequencies.empty()) return Quick::NotMine;  // noise
   if (!ClosePoint()) return Quick::Failed;
   if (rises) {
@@ -489,8 +549,8 @@ TouchstoneParser::Quick TouchstoneParser::NumbersLine(std::string_view line) {
   }
   FOpenPairs = 0;
   FOpenStartLine = FLineNumber;
-  if (!CountPairs((count - 1) / 2)) return Quick::Failed;
-  AddValues(FValues.data() + 1, (count - 1) / 2);
+  if (!CountPairs(pairs)) return Quick::Failed;
+  AddValues(FValues.data() + 1, pairs);
   return Quick::Done;
 }
 
@@ -628,7 +688,7 @@ bool TouchstoneParser::TakeReferences(const std::vector<std::string_view>& words
 void TouchstoneParser::ReserveFromFirstPoint() {
   FReserved = true;
   if (FLineStart <= FFirstPointLine || FTextEnd < FLineStart) return;
-  const std::size_t pairCount = FData.FPairs.size();
+  const std::size_t pairCount = FData.FPairs.Size();
   const std::size_t frequencyLength = FData.FFrequencyTexts.size();
   const std::size_t pointBytes = std::size_t(FLineStart - FFirstPointLine);
   const std::size_t estimate = std::size_t(FTextEnd - FLineStart) / pointBytes;
@@ -636,7 +696,7 @@ void TouchstoneParser::ReserveFromFirstPoint() {
   try {
     FData.FFrequencies.reserve(points);
     FData.FFrequencyEnds.reserve(points);
-    FData.FPairs.reserve(points * pairCount);
+    FData.FPairs.Reserve(points * pairCount);
     FData.FFrequencyTexts.reserve(points * (frequencyLength + 2));
   } catch (const std::exception&) {
     // Only a guess: the vectors grow as they need to.
@@ -669,7 +729,7 @@ bool TouchstoneParser::CountPairs(std::size_t pairs) {
 void TouchstoneParser::AddValues(const double* values, std::size_t pairs) {
   if (FOpen == OpenPoint::Dropped) return;
   auto& out = FData.FPairs;
-  for (std::size_t k = 0; k < pairs; ++k) out.push_back(TDataPair{values[2 * k], values[2 * k + 1]});
+  for (std::size_t k = 0; k < pairs; ++k) out.Append(values[2 * k], values[2 * k + 1]);
 }
 
 bool TouchstoneParser::AddPairs(const std::vector<std::string_view>& words, std::size_t from, std::size_t pairs) {
@@ -680,38 +740,49 @@ bool TouchstoneParser::AddPairs(const std::vector<std::string_view>& words, std:
   if (words.size() - from == 2 * pairs) {
     const std::string_view* w = words.data() + from;
     for (std::size_t k = 0; k < pairs; ++k) {
-      TDataPair pair;
-      if (!ReadPlainNumberInline(w[2 * k], pair.FirstValue)) return bad(w[2 * k]);
-      if (!ReadPlainNumberInline(w[2 * k + 1], pair.SecondValue)) return bad(w[2 * k + 1]);
-      out.push_back(pair);
+      double first = 0, second = 0;
+      if (!ReadPlainNumberInline(w[2 * k], first)) return bad(w[2 * k]);
+      if (!ReadPlainNumberInline(w[2 * k + 1], second)) return bad(w[2 * k + 1]);
+      out.Append(first, second);
     }
     return true;
   }
   // The line goes on beyond this batch: its values come batch by batch, and
   // a pair may begin in one and end in the next. The first point's room is
   // known now, rather than found by growing (which would hold two copies).
-  if (FData.GetCount() == 1) out.reserve(out.size() + pairs);
+  if (FData.GetCount() == 1) out.Reserve(out.Size() + pairs);
   std::size_t left = 2 * pairs;
   double first = 0;
   auto take = [&](std::string_view word) {
     double v = 0;
     if (!ReadPlainNumberInline(word, v)) return false;
     if (left-- % 2 == 0) first = v;
-    else out.push_back(TDataPair{first, v});
+    else out.Append(first, v);
     return true;
   };
   for (std::size_t i = from; i < words.size(); ++i)
     if (!take(words[i])) return bad(words[i]);
   if (FSplitter.PlainRest()) {
     // No quotes: the words straight from the text, without lists of them.
+    // The rest holds `left` words before any comment.
     const std::string_view rest = FSplitter.Rest();
-    std::size_t i = 0;
+    const char* p = rest.data();
+    const char* const end = p + rest.size();
+    double pair[2] = {first, 0};
+    std::size_t have = left % 2;  // a pair begun in the batch
     while (left > 0) {
-      while (i < rest.size() && IsSeparator(rest[i])) ++i;
-      const std::size_t end = WordEnd(rest, i);
-      const std::string_view word = rest.substr(i, end - i);
-      if (!take(word)) return bad(word);
-      i = end;
+      while (p < end && IsSeparator(*p)) ++p;
+      const char* wordEnd = p < end ? ReadPlainNumberWord(p, end, pair[have]) : nullptr;
+      if (!wordEnd) {
+        const std::size_t at = std::size_t(p - rest.data());
+        return bad(rest.substr(at, WordEnd(rest, at) - at));
+      }
+      p = wordEnd;
+      --left;
+      if (++have == 2) {
+        out.Append(pair[0], pair[1]);
+        have = 0;
+      }
     }
     return true;
   }
@@ -816,7 +887,7 @@ bool TouchstoneParser::StreamLine(const std::vector<std::string_view>& w) {
       continue;
     }
     if (FHavePendingFirst) {
-      FData.FPairs.push_back(TDataPair{FPendingFirst, v});
+      FData.FPairs.Append(FPendingFirst, v);
       FHavePendingFirst = false;
     } else {
       FPendingFirst = v;
@@ -857,17 +928,18 @@ bool TouchstoneParser::Finish() {
   if (FStream && FMatrix != MatrixFormat::Full) {
     // Fill the other triangle of every matrix, stored row by row.
     const std::size_t n = std::size_t(ports);
-    std::vector<TDataPair> full(points * n * n);
+    TPairStore full;
+    full.Resize(points * n * n);
     for (std::size_t p = 0; p < points; ++p) {
-      const TDataPair* src = &FData.FPairs[FData.FirstPair(int(p))];
-      TDataPair* dst = &full[p * n * n];
+      std::size_t src = FData.FirstPair(int(p));
+      const std::size_t dst = p * n * n;
       for (std::size_t r = 0; r < n; ++r) {
         const std::size_t from = FMatrix == MatrixFormat::Upper ? r : 0;
         const std::size_t to = FMatrix == MatrixFormat::Upper ? n : r + 1;
         for (std::size_t c = from; c < to; ++c) {
-          dst[r * n + c] = *src;
-          dst[c * n + r] = *src;
-          ++src;
+          const TDataPair pair = FData.FPairs.Get(src++);
+          full.Set(dst + r * n + c, pair);
+          full.Set(dst + c * n + r, pair);
         }
       }
     }
@@ -881,7 +953,7 @@ bool TouchstoneParser::Finish() {
   auto trim = [](auto& v) {
     if (v.capacity() - v.size() > v.size() / 8) v.shrink_to_fit();
   };
-  trim(FData.FPairs);
+  if (FData.FPairs.Capacity() - FData.FPairs.Size() > FData.FPairs.Size() / 8) FData.FPairs.ShrinkToFit();
   trim(FData.FFrequencies);
   trim(FData.FFrequencyEnds);
   trim(FData.FFrequencyTexts);
@@ -931,7 +1003,7 @@ bool TouchstoneParser::Convert(TParameterKind kind) {
     for (int r = 1; r <= n; ++r)
       for (int c = 1; c <= n; ++c) {
         const TComplex s = matrix[std::size_t(r - 1) * size + std::size_t(c - 1)];
-        FData.FPairs[FData.FirstPair(p) + std::size_t(FData.PairIndex(r, c))] = {s.real(), s.imag()};
+        FData.FPairs.Set(FData.FirstPair(p) + std::size_t(FData.PairIndex(r, c)), {s.real(), s.imag()});
       }
   }
   FSNP.Options.Format = "RI";

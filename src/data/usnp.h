@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/datapair.h"
+#include "data/pairstore.h"
 #include "data/textlines.h"
 
 // The option line's values, as texts.
@@ -31,7 +32,7 @@ class TNetworkParameter {
   std::string_view Frequency() const;
   int GetCount() const;
   // Pair `Index` in the file's order; throws std::out_of_range outside.
-  const TDataPair& GetPair(int Index) const;
+  TDataPair GetPair(int Index) const;
 
  private:
   const TNetworkData* FData;
@@ -56,7 +57,7 @@ class TNetworkData {
   int PairIndex(int Receive, int Source) const;
   // S(Receive, Source) at point `Point`; throws std::out_of_range when the
   // point or a port is outside the data.
-  const TDataPair& GetSParameter(int Point, int Receive, int Source) const;
+  TDataPair GetSParameter(int Point, int Receive, int Source) const;
   // The point's frequency read as a number (a "," read as "."), in the
   // file's unit; 0 when unreadable.
   double FrequencyValue(int Point) const;
@@ -83,7 +84,7 @@ class TNetworkData {
   std::vector<std::uint32_t> FFrequencyEnds;
   std::vector<std::size_t> FWraps;
   std::string FFrequencyTexts;
-  std::vector<TDataPair> FPairs;
+  TPairStore FPairs;
   std::size_t FPairsPerPoint = 0;  // 0 until the first point is complete
   bool FRowMajor = false;
 };

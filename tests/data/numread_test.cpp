@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "data/numread.h"
+#include "data/numread_inline.h"
 
 namespace {
 
@@ -83,6 +88,45 @@ TEST(PlainNumberTest, PrefixStopsWhereTheNumberEnds) {
   EXPECT_EQ(PlainNumberPrefix("1eV"), 1u);
   EXPECT_EQ(PlainNumberPrefix("1,5GHz"), 1u);
   EXPECT_EQ(PlainNumberPrefix("GHz"), 0u);
+}
+
+// Number words as files hold them, and a few that are no numbers.
+const char* const kTrickyWords[] = {
+    "0", "-0", "+0", "-0.0", ".5", "-.5", "+.5", "5.", "1.5", "+2", "-2.25", "00012.50",
+    "9.9988156591627e-01", "-1.2565750475362E-02", "1e+09", "1E9", "2.5e-3", "7e0005", "1e22", "1e23",
+    "1e-22", "1e-23", "4.9e-324", "2e-400", "1.7976931348623157e308", "1e309", "-1e400",
+    "12345678901234567890", "0.12345678901234567890123", "123456789012345678901234567890e-10",
+    "9007199254740993", "00000000000000000000000000001", "3.14159265358979323846264338327950288",
+    "inf", "-INF", "+Inf", "nan", "-NaN",
+    "1e", "1e+", "1.5e-", "e5", ".", "-", "+", "--1", "1.2.3", "12abc", "0x10", "1,5", "infinity", "1e5x",
+};
+
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// The word reading finds the word's end as it reads: it must accept and
+// value every word exactly as the reading of the word alone does, whatever
+// ends the word.
+TEST(PlainNumberTest, WordReadingAgreesWithTheWholeWord) {
+  std::vector<std::string> words(std::begin(kTrickyWords), std::end(kTrickyWords));
+  words.push_back("1." + std::string(253, '0'));  // 255 characters: readable
+  words.push_back("1." + std::string(254, '0'));  // 256: not
+  words.push_back(std::string(300, '7'));
+  for (const std::string& word : words)
+    for (const std::string after : {"", " 2", "\t2", "\r", "\n", "!comment", "\x01", "\x1A"}) {
+      const std::string text = word + after;
+      double expected = -999, got = -999;
+      const bool readable = ReadPlainNumber(word, expected);
+      const char* end = ReadPlainNumberWord(text.data(), text.data() + text.size(), got);
+      ASSERT_EQ(end != nullptr, readable) << '"' << text << '"';
+      if (!readable) continue;
+      EXPECT_EQ(end, text.data() + word.size()) << '"' << text << '"';
+      EXPECT_TRUE(SameBits(got, expected) || (std::isnan(got) && std::isnan(expected))) << '"' << text << '"';
+    }
+  // A word runs on through anything above the blank but "!".
+  for (const char* text : {"1.5x", "1.5\"", "1.5#", "2e5e5", "1.5-"}) {
+    double v = 0;
+    EXPECT_EQ(ReadPlainNumberWord(text, text + std::strlen(text), v), nullptr) << text;
+  }
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "data/parse_text.h"
+#include "data/numread.h"
 #include "data/usnp.h"
 #include "data/uutils.h"
+#include "settings/tempenv.h"
 
 namespace {
 
@@ -152,6 +158,8 @@ TEST(ReaderTest, FallingFrequencyLinesAreDroppedAndCounted) {
       {"-5 1 0\n1 1 0\n", 1, 1, 1},                // below the start value
       {"1 1 0\n1 1 0\n2 1 0\n", 2, 1, 2},          // equal frequency
       {"1 1 0\n0.5 1 0\n2 1 0\n", 2, 1, 2},        // falling frequency
+      {"1 1 0\n2 1 0\n3 1 0\n4 1 0\n3.5 1 0\n5 1 0\n", 5, 1, 5},  // deep in the file
+      {"1 1 0\n2 1 0\n3 1 0\n3 1 0\n4 1 0\n", 4, 1, 4},
       {"# GHz S RI\n3 1 0\n2 1 0\n1 1 0\n", 1, 2, 3},  // 3, 2, 1 GHz
       {threePort("1") + threePort("2") + threePort("2") + threePort("3"), 3, 3, 7},
       {"Freq Re Im\n1 1 0\n", 1, 0, 0},            // an odd header without "!" is text, not data
@@ -442,6 +450,169 @@ TEST(ReaderTest, LongLinesFailAsShortOnesDo) {
     auto p = ParseText(c.text);
     EXPECT_FALSE(p->ok);
     EXPECT_EQ(p->snp.LastError(), c.error);
+  }
+}
+
+// Number texts that test the reading: signs, a leading "+", exponents of
+// every form, more digits than a double holds, the limits of the range.
+const char* const kTrickyValues[] = {
+    "0", "-0", "+0.0", ".5", "-.5", "+.5", "5.", "00012.50", "9.9988156591627e-01", "-1.2565750475362E-02",
+    "1e+09", "1E9", "2.5e-3", "7e0005", "1e22", "1e23", "1e-23", "4.9e-324", "2e-400", "1.7976931348623157e308",
+    "1e309", "-1e400", "12345678901234567890", "0.12345678901234567890123", "9007199254740993",
+    "3.14159265358979323846264338327950288", "123456789012345678901234567890e-10", "inf", "-INF", "nan",
+};
+constexpr std::size_t kTrickyCount = std::size(kTrickyValues);
+
+// Every line layout goes its own way through the reader: short lines of
+// numbers alone, lines with quotes or of thousands of values, version 2
+// data. Each must give every value exactly as the plain reading of its text.
+TEST(ReaderTest, EveryLayoutReadsValuesAsThePlainReadingDoes) {
+  const int points = 3;
+  // Value text j of the file, in order.
+  auto value = [](std::size_t j) { return std::string(kTrickyValues[j % kTrickyCount]); };
+  // A version 1 file: each point's frequency and values, split by `layout`
+  // into the text of one point.
+  using Layout = std::function<std::string(const std::string& frequency, const std::vector<std::string>& values)>;
+  auto file = [&](int ports, const std::string& head, const Layout& layout) {
+    std::string text = head;
+    std::size_t j = 0;
+    for (int point = 1; point <= points; ++point) {
+      std::vector<std::string> values;
+      for (int k = 0; k < 2 * ports * ports; ++k) values.push_back(value(j++));
+      text += layout(std::to_string(point), values);
+    }
+    return text;
+  };
+  auto joined = [](const std::string& frequency, const std::vector<std::string>& values, const std::string& blank,
+                   std::size_t perLine, const std::string& end) {
+    std::string text = frequency;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      if (k > 0 && k % perLine == 0) text += end;
+      text += blank + values[k];
+    }
+    return text + end;
+  };
+  const std::string v1 = "# GHz S RI R 50\n";
+  auto v2 = [](int ports) {
+    return "[Version] 2.0\n# GHz S RI R 50\n[Number of Ports] " + std::to_string(ports) + "\n[Network Data]\n";
+  };
+  const std::size_t all = std::size_t(-1);
+  struct Case { const char* name; int ports; std::string text; } cases[] = {
+      {"one-port lines", 1, file(1, v1, [&](auto& f, auto& v) { return joined(f, v, " ", all, "\n"); })},
+      {"tabs and CR LF", 1, file(1, v1, [&](auto& f, auto& v) { return joined(f, v, "\t \t", all, "\r\n"); })},
+      {"lone CR", 1, file(1, v1, [&](auto& f, auto& v) { return joined(f, v, " ", all, "\r"); })},
+      {"comments glued", 1, file(1, v1, [&](auto& f, auto& v) { return joined(f, v, " ", all, "!c 1 2\n"); })},
+      {"leading +", 1, file(1, v1, [&](auto& f, auto& v) { return joined("+" + f, v, " ", all, "\n"); })},
+      {"a quoted word", 1, file(1, v1, [&](auto& f, auto& v) {
+         auto quoted = v;
+         quoted.back() = "\"" + quoted.back() + "\"";
+         return joined(f, quoted, " ", all, "\n");
+       })},
+      {"version 2", 1, file(1, v2(1), [&](auto& f, auto& v) { return joined(f, v, " ", all, "\n"); })},
+      {"two-port continued", 2, file(2, v1, [&](auto& f, auto& v) { return joined(f, v, " ", 4, "\n"); })},
+      {"version 2 split", 2, file(2, v2(2), [&](auto& f, auto& v) { return joined(f, v, " ", 3, "\n"); })},
+      // 2 x 46 x 46 values: more words than one batch of the reader.
+      {"long lines", 46, file(46, v1, [&](auto& f, auto& v) { return joined(f, v, " ", all, "\n"); })},
+      {"long lines, CR LF", 46, file(46, v1, [&](auto& f, auto& v) { return joined(f, v, "\t", all, "\r\n"); })},
+      {"long version 2", 46, file(46, v2(46), [&](auto& f, auto& v) { return joined(f, v, " ", all, "\n"); })},
+  };
+  for (const auto& c : cases) {
+    auto p = ParseText(c.text);
+    ASSERT_TRUE(p->ok) << c.name << ": " << p->snp.LastError();
+    const TNetworkData& d = p->snp.NetworkData;
+    ASSERT_EQ(d.Size, c.ports) << c.name;
+    ASSERT_EQ(d.GetCount(), points) << c.name;
+    std::size_t j = 0;
+    for (int point = 0; point < points; ++point) {
+      EXPECT_EQ(d.FrequencyValue(point), point + 1) << c.name;
+      const TNetworkParameter parameter = d.GetParameter(point);
+      for (int k = 0; k < parameter.GetCount(); ++k) {
+        const TDataPair pair = parameter.GetPair(k);
+        for (const double got : {pair.FirstValue, pair.SecondValue}) {
+          double expected = 0;
+          ASSERT_TRUE(ReadPlainNumber(value(j), expected));
+          ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
+              << c.name << ": point " << point << ", \"" << value(j) << "\"";
+          ++j;
+        }
+      }
+    }
+  }
+}
+
+// The whole model, compared bit for bit: points, frequency texts, values,
+// dropped lines and the error.
+void ExpectSameModel(const TSNP& got, const TSNP& expected) {
+  EXPECT_EQ(got.LastError(), expected.LastError());
+  EXPECT_EQ(got.DroppedLines, expected.DroppedLines);
+  EXPECT_EQ(got.FirstDroppedLine, expected.FirstDroppedLine);
+  const TNetworkData& a = got.NetworkData;
+  const TNetworkData& b = expected.NetworkData;
+  ASSERT_EQ(a.Size, b.Size);
+  ASSERT_EQ(a.GetCount(), b.GetCount());
+  for (int point = 0; point < a.GetCount(); ++point) {
+    ASSERT_EQ(a.GetParameter(point).Frequency(), b.GetParameter(point).Frequency()) << point;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(a.FrequencyValue(point)), std::bit_cast<std::uint64_t>(b.FrequencyValue(point)));
+    for (int k = 0; k < a.GetParameter(point).GetCount(); ++k) {
+      const TDataPair x = a.GetParameter(point).GetPair(k), y = b.GetParameter(point).GetPair(k);
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(x.FirstValue), std::bit_cast<std::uint64_t>(y.FirstValue)) << point;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(x.SecondValue), std::bit_cast<std::uint64_t>(y.SecondValue)) << point;
+    }
+  }
+}
+
+// A file is read a block at a time, and lines of numbers straight from the
+// block: lines, numbers and line ends that straddle blocks, every line end,
+// comments, blank and dropped lines, a Ctrl-Z or a bad word far into the
+// file give what the same text in memory gives.
+TEST(ReaderTest, FileReadBlockByBlockGivesTheModelOfItsText) {
+  std::mt19937 engine(11);
+  const char* ends[] = {"\n", "\r\n", "\r"};
+  int frequency = 0;
+  auto number = [&] {
+    return std::string(engine() % 2 ? "-" : "") + std::to_string(engine() % 10) + "." +
+           std::to_string(1000000 + engine() % 9000000) + "e-0" + std::to_string(engine() % 10);
+  };
+  auto dataLine = [&] { return std::to_string(++frequency) + " " + number() + "\t" + number(); };
+  // Lines of every kind, ended in every way, up to exactly `size` bytes.
+  auto lines = [&](std::size_t size) {
+    std::string text;
+    while (size - text.size() >= 200) {
+      const unsigned kind = engine() % 50;
+      text += kind == 0 ? "! a comment 1 2 3" : kind == 1 ? "" : kind == 2 ? "1 0.5 0.5" : dataLine();
+      text += ends[engine() % 3];
+    }
+    // The last line, padded with blanks to end where asked.
+    const std::string last = dataLine();
+    return text + last + std::string(size - text.size() - last.size() - 1, ' ') + "\n";
+  };
+  const std::string head = "# Hz S RI R 50\n";
+  std::vector<std::string> texts = {head + lines(3000000), head + lines(1200000) + "1e9 x1 2\n" + lines(1000),
+                                    head + lines(1500000) + "\x1A" + lines(1000)};
+  // Line ends and numbers across the end of the first block read, 1 MB.
+  const std::size_t block = std::size_t(1) << 20;
+  for (std::size_t before = block - 12; before <= block + 1; ++before)
+    for (const char* end : {"\r\n", "\r", "\n"}) {
+      const std::string last = std::to_string(frequency + 1) + " 0.123456789 -0.5";
+      frequency += 1;
+      const std::string text = head + lines(before - head.size() - last.size()) + last + end + lines(5000);
+      texts.push_back(text);
+      // The line numbers after it, in the error.
+      texts.push_back(text + "1e9 x1 2\n");
+    }
+
+  crvtest::TempFolder folder;
+  int n = 0;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(n);
+    const auto path = folder.path() / ("blocks" + std::to_string(n++) + ".s1p");
+    crvtest::WriteBytes(path, text);
+    TSNP file;
+    ASSERT_TRUE(file.Load(path.string()));
+    file.Parse();
+    auto memory = ParseText(text);
+    ExpectSameModel(file, memory->snp);
+    EXPECT_TRUE(file.NetworkData.GetCount() > 1000 || file.LastError().find("\"x1\" is not a number") != std::string::npos);
   }
 }
 

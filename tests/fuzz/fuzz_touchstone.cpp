@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "data/usnp.h"
@@ -40,7 +41,8 @@ void WalkModel(const TSNP& snp, int lineCount) {
       for (int c = 1; c <= n; ++c) {
         const int index = data.PairIndex(r, c);
         FUZZ_CHECK(index >= 0 && index < point.GetCount());
-        FUZZ_CHECK(&data.GetSParameter(p, r, c) == &point.GetPair(index));
+        const TDataPair a = data.GetSParameter(p, r, c), b = point.GetPair(index);
+        FUZZ_CHECK(std::memcmp(&a, &b, sizeof a) == 0);
       }
     FUZZ_CHECK(ThrowsOutOfRange([&] { point.GetPair(-1); }));
     FUZZ_CHECK(ThrowsOutOfRange([&] { point.GetPair(point.GetCount()); }));

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "data/datapair.h"
+
+namespace pairstore_detail {
+
+inline constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A short value is a whole number of `Bits` bits, divided by a power of ten
+// of at most `MostPlaces` places (counted in `PlaceBits` bits), and a sign:
+// two bytes hold 11 bits and up to 15 places, four bytes 26 bits and 22.
+struct ShortForm {
+  int Bits;
+  int PlaceBits;
+  int MostPlaces;
+};
+
+constexpr ShortForm Form(int width) { return width == 2 ? ShortForm{11, 4, 15} : ShortForm{26, 5, 22}; }
+
+[[gnu::always_inline]] inline double ShortValue(std::uint64_t code, int width) {
+  const ShortForm form = Form(width);
+  const std::uint64_t whole = code & ((std::uint64_t(1) << form.Bits) - 1);
+  const int places = int((code >> form.Bits) & ((1u << form.PlaceBits) - 1));
+  const double value = double(std::int64_t(whole)) / kPowersOfTen[places];
+  return (code >> (form.Bits + form.PlaceBits)) & 1 ? -value : value;
+}
+
+// The short code of `value` at `width` with `places` places, when that
+// gives back the very same double.
+[[gnu::always_inline]] inline bool ShortCode(double value, int width, int places, std::uint64_t& code) {
+  const ShortForm form = Form(width);
+  if (places > form.MostPlaces) return false;
+  const double scaled = (value < 0 ? -value : value) * kPowersOfTen[places];
+  // Rounded to a whole number it must fit; NaN and infinities never do.
+  if (!(scaled < double((std::uint64_t(1) << form.Bits) - 1) + 0.5)) return false;
+  const std::uint64_t candidate = (std::uint64_t(std::signbit(value)) << (form.Bits + form.PlaceBits)) |
+                                  (std::uint64_t(places) << form.Bits) | std::uint64_t(scaled + 0.5);
+  const double back = ShortValue(candidate, width);
+  if (std::memcmp(&back, &value, sizeof value) != 0) return false;
+  code = candidate;
+  return true;
+}
+
+}  // namespace pairstore_detail
+
+// The value pairs of a network, in order, stored as tightly as their values
+// allow: the short decimals of a wide matrix (".5", "-12.25") take two or
+// four bytes a value instead of eight. Every value reads back bit for bit as
+// it was stored: a short form is used only where it gives back the very same
+// double, and the store widens all its values at once when one does not fit.
+class TPairStore {
+ public:
+  std::size_t Size() const { return FSize; }
+  std::size_t Capacity() const { return FCapacity; }
+  // Bytes a value takes: 2, 4 or 8.
+  int Width() const { return FWidth; }
+
+  TDataPair Get(std::size_t index) const {
+    if (FWidth == 8) {
+      TDataPair pair;
+      std::memcpy(&pair.FirstValue, FBytes.get() + index * 16, 8);
+      std::memcpy(&pair.SecondValue, FBytes.get() + index * 16 + 8, 8);
+      return pair;
+    }
+    return GetShort(index);
+  }
+  [[gnu::always_inline]] void Append(double first, double second) {
+    if (FSize < FCapacity) {
+      if (FWidth == 8) {
+        std::memcpy(FBytes.get() + FSize * 16, &first, 8);
+        std::memcpy(FBytes.get() + FSize * 16 + 8, &second, 8);
+        ++FSize;
+        return;
+      }
+      // Values of a file mostly have as many places as the one before.
+      std::uint64_t a = 0, b = 0;
+      if (pairstore_detail::ShortCode(first, FWidth, FPlaces, a) &&
+          pairstore_detail::ShortCode(second, FWidth, FPlaces, b)) {
+        Store(2 * FSize, a);
+        Store(2 * FSize + 1, b);
+        ++FSize;
+        return;
+      }
+    }
+    AppendShort(first, second);
+  }
+  void Set(std::size_t index, const TDataPair& pair);
+
+  // Room for `pairs` pairs in all, at the present width.
+  void Reserve(std::size_t pairs);
+  // Pairs of zeros added, or the last ones dropped, to hold `pairs`.
+  void Resize(std::size_t pairs);
+  void ShrinkToFit();
+  // Lets go of everything; the next values start narrow again.
+  void Clear();
+
+ private:
+  TDataPair GetShort(std::size_t index) const;
+  void AppendShort(double first, double second);
+  // The code of `value` at `width` bytes, when that width holds it exactly.
+  bool Encode(double value, int width, std::uint64_t& code);
+  double Decode(std::size_t slot) const;
+  void Store(std::size_t slot, std::uint64_t code) {
+    std::uint8_t* at = FBytes.get() + slot * std::size_t(FWidth);
+    if (FWidth == 2) {
+      const std::uint16_t c = std::uint16_t(code);
+      std::memcpy(at, &c, 2);
+    } else if (FWidth == 4) {
+      const std::uint32_t c = std::uint32_t(code);
+      std::memcpy(at, &c, 4);
+    } else {
+      std::memcpy(at, &code, 8);
+    }
+  }
+  // Stores value slot `slot`, widening everything first when it must.
+  void Put(std::size_t slot, double value);
+  void Widen(int width);
+  void Reallocate(std::size_t pairs);
+
+  std::unique_ptr<std::uint8_t[]> FBytes;
+  std::size_t FSize = 0;
+  std::size_t FCapacity = 0;
+  int FWidth = 2;
+  // The decimal places of the value stored last in short form: the next
+  // value most likely has as many.
+  int FPlaces = 0;
+};

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "data/pairstore.h"
+
+namespace {
+
+std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+void ExpectHolds(const TPairStore& store, const std::vector<double>& values, const char* what) {
+  ASSERT_EQ(store.Size(), values.size() / 2) << what;
+  for (std::size_t i = 0; i < store.Size(); ++i) {
+    const TDataPair pair = store.Get(i);
+    ASSERT_EQ(Bits(pair.FirstValue), Bits(values[2 * i])) << what << ": value " << 2 * i;
+    ASSERT_EQ(Bits(pair.SecondValue), Bits(values[2 * i + 1])) << what << ": value " << 2 * i + 1;
+  }
+}
+
+// Values are stored in two, four or eight bytes, as narrow as every value
+// stored allows, and each reads back bit for bit.
+TEST(PairStoreTest, ValuesTakeTheNarrowestWidthThatHoldsThemExactly) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case { std::vector<double> values; int width; } cases[] = {
+      {{0.5, 0.3}, 2},
+      {{-0.0, 0.0}, 2},
+      {{-12.25, 204.7}, 2},
+      {{2047, -0.002047}, 2},
+      {{1e-15, 2.047e-12}, 2},
+      {{2048, 0}, 4},            // more than 11 bits
+      {{1e-16, 0}, 4},           // more than 15 places
+      {{0.1234567, -67.108863}, 4},
+      {{1e-22, 6.7108863e-15}, 4},
+      {{67108864, 0}, 8},        // more than 26 bits
+      {{1e-23, 0}, 8},           // more than 22 places
+      {{0.1 + 0.2, 0}, 8},       // no short decimal gives this double
+      {{9.9988156591627e-01, -1.2565750475362e-02}, 8},
+      {{inf, -inf}, 8},
+      {{std::numeric_limits<double>::quiet_NaN(), 0}, 8},
+      {{4.9e-324, 0}, 8},
+      {{1e300, 0}, 8},
+  };
+  for (const auto& c : cases) {
+    TPairStore store;
+    for (std::size_t i = 0; i < c.values.size(); i += 2) store.Append(c.values[i], c.values[i + 1]);
+    EXPECT_EQ(store.Width(), c.width) << c.values[0] << " " << c.values[1];
+    ExpectHolds(store, c.values, "appended");
+  }
+}
+
+// A value that needs more room widens every value already stored, wherever
+// it comes: appended, or set in place.
+TEST(PairStoreTest, WideningKeepsEveryValue) {
+  std::mt19937_64 random(7);
+  std::vector<double> values;
+  TPairStore store;
+  for (int i = 0; i < 3000; ++i) {
+    // Short decimals of one to four places, then wider ones.
+    const int places = 1 + i % 4;
+    const double v = double(std::int64_t(random() % 2001) - 1000) / std::pow(10.0, places);
+    values.push_back(i == 1500 ? 0.1234567 : i == 2500 ? 1.0 / 3.0 : v);
+    if (values.size() % 2 == 0) store.Append(values[values.size() - 2], values.back());
+    if (i == 1499) EXPECT_EQ(store.Width(), 2);
+    if (i == 2499) EXPECT_EQ(store.Width(), 4);
+  }
+  EXPECT_EQ(store.Width(), 8);
+  ExpectHolds(store, values, "appended");
+
+  TPairStore set;
+  set.Resize(values.size() / 2);
+  ExpectHolds(set, std::vector<double>(values.size(), 0.0), "resized");
+  for (std::size_t i = values.size() / 2; i-- > 0;) set.Set(i, TDataPair{values[2 * i], values[2 * i + 1]});
+  ExpectHolds(set, values, "set from the end");
+}
+
+TEST(PairStoreTest, ReserveShrinkAndClear) {
+  TPairStore store;
+  store.Reserve(100);
+  EXPECT_EQ(store.Capacity(), 100u);
+  for (int i = 0; i < 10; ++i) store.Append(i, -i);
+  store.ShrinkToFit();
+  EXPECT_EQ(store.Capacity(), 10u);
+  ExpectHolds(store, {0, 0, 1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6, 7, -7, 8, -8, 9, -9}, "shrunk");
+  store.Append(0.1 + 0.2, 1);
+  EXPECT_EQ(store.Width(), 8);
+  store.Clear();
+  EXPECT_EQ(store.Size(), 0u);
+  EXPECT_EQ(store.Capacity(), 0u);
+  store.Append(0.5, 0.25);
+  EXPECT_EQ(store.Width(), 2);
+}
+
+}  // namespace

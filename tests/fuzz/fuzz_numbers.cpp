@@ -1,6 +1,7 @@
 // The plain number reading and the label format on arbitrary texts.
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "data/numread.h"
+#include "data/numread_inline.h"
 #include "data/ulimits.h"
 #include "data/uutils.h"
 #include "fuzz_check.h"
@@ -49,6 +51,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       FUZZ_CHECK(end == body.data() + body.size());
       if (ec == std::errc()) FUZZ_CHECK(std::abs(value) == std::abs(expected));
       else FUZZ_CHECK(std::isinf(value) || value == 0.0);
+    }
+  }
+
+  // The reader's in-place reading of the first word agrees with the plain
+  // reading of that word, to the bit, and ends where the word ends.
+  if (!text.empty() && static_cast<unsigned char>(text[0]) > 0x21) {
+    std::size_t wordEnd = 0;
+    while (wordEnd < text.size() && static_cast<unsigned char>(text[wordEnd]) > 0x21) ++wordEnd;
+    double inPlace = 0;
+    const char* end = ReadPlainNumberWord(text.data(), text.data() + text.size(), inPlace);
+    double whole = 0;
+    const bool wordReadable = ReadPlainNumber(text.substr(0, wordEnd), whole);
+    FUZZ_CHECK((end != nullptr) == wordReadable);
+    if (end) {
+      FUZZ_CHECK(end == text.data() + wordEnd);
+      FUZZ_CHECK(std::memcmp(&inPlace, &whole, sizeof whole) == 0);
     }
   }
 

@@ -96,13 +96,10 @@ TTraceRaster::TTraceRaster(int Width, int Height, int PenWidth)
   FDistanceRefresh = std::max<std::size_t>(8, FBlocks.size() / 64);
 }
 
-void TTraceRaster::Set(std::size_t Pixel, int X, int Y) {
-  // Without branches: whether the pixel was covered is as often so as not.
-  const unsigned added = FMask[Pixel] ^ 1u;
-  FMask[Pixel] = 1;
+void TTraceRaster::AddCovered(int X, int Y, unsigned Added) {
   std::uint8_t& block = FBlocks[std::size_t(Y >> BlockShift) * FBlockColumns + std::size_t(X >> BlockShift)];
-  block = std::uint8_t(block + added);
-  FNewlyFull += added & unsigned(block == FullBlock);
+  block = std::uint8_t(block + Added);
+  FNewlyFull += unsigned(Added != 0) & unsigned(block == FullBlock);
 }
 
 void TTraceRaster::DrawPolyline(std::span<const TDoublePoint> points, bool Reduced) {
@@ -319,9 +316,20 @@ void TTraceRaster::DrawClipped(long long A0, long long B0, long long A1, long lo
       const long long m0 = B0 + sign * low.Offset(), m1 = B0 + sign * high.Offset();
       const long long from2 = std::max(std::min(m0, m1) - FBefore, 0LL);
       const long long to2 = std::min(std::max(m0, m1) + FAfter, minorSize - 1);
-      for (long long m = from2; m <= to2; ++m) {
+      // The pixels of the line block by block: a block's count changes once
+      // for all its pixels, not once a pixel.
+      const std::size_t stride = Transposed ? 1 : std::size_t(FWidth);
+      for (long long m = from2; m <= to2;) {
+        const long long end = std::min(to2, m | ((1LL << BlockShift) - 1));
         const int x = int(Transposed ? m : a), y = int(Transposed ? a : m);
-        Set(std::size_t(y) * std::size_t(FWidth) + std::size_t(x), x, y);
+        std::uint8_t* pixel = FMask.data() + std::size_t(y) * std::size_t(FWidth) + std::size_t(x);
+        // Without branches: whether a pixel was covered is as often so as not.
+        unsigned added = 0;
+        for (; m <= end; ++m, pixel += stride) {
+          added += *pixel ^ 1u;
+          *pixel = 1;
+        }
+        AddCovered(x, y, added);
       }
     }
   };

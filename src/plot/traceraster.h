@@ -69,7 +69,8 @@ class TTraceRaster {
   // The covered pixels of every block, counted from the mask.
   void CountBlocks();
   void UpdateDistances();
-  void Set(std::size_t Pixel, int X, int Y);
+  // Counts Added pixels newly covered in the block of pixel (X, Y).
+  void AddCovered(int X, int Y, unsigned Added);
 
   int FWidth;
   int FHeight;

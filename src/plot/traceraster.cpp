@@ -96,13 +96,10 @@ TTraceRaster::TTraceRaster(int Width, int Height, int PenWidth)
   FDistanceRefresh = std::max<std::size_t>(8, FBlocks.size() / 64);
 }
 
-void TTraceRaster::Set(std::size_t Pixel, int X, int Y) {
-  // Without branches: whether the pixel was covered is as often so as not.
-  const unsigned added = FMask[Pixel] ^ 1u;
-  FMask[Pixel] = 1;
+void TTraceRaster::AddCovered(int X, int Y, unsigned Added) {
   std::uint8_t& block = FBlocks[std::size_t(Y >> BlockShift) * FBlockColumns + std::size_t(X >> BlockShift)];
-  block = std::uint8_t(block + added);
-  FNewlyFull += added & unsigned(block == FullBlock);
+  block = std::uint8_t(block + Added);
+  FNewlyFull += unsigned(Added != 0) & unsigned(block == FullBlock);
 }
 
 void TTraceRaster::DrawPolyline(std::span<const TDoublePoint> points, bool Reduced) {
@@ -114,6 +111,7 @@ void TTraceRaster::DrawPolyline(std::span<const TDoublePoint> points, const Line
   bool have = false;
   bool stayed = false;  // a segment of length zero drawn at the last pixel
   double lastX = 0, lastY = 0;
+  long long lastReach = -1;  // every pixel this near the last point is covered
   for (const TDoublePoint& point : points) {
     const TDoublePoint p{point.X * Map.ScaleX + Map.OffsetX, point.Y * Map.ScaleY + Map.OffsetY};
     if (!std::isfinite(p.X) || !std::isfinite(p.Y)) {
@@ -121,9 +119,11 @@ void TTraceRaster::DrawPolyline(std::span<const TDoublePoint> points, const Line
       continue;
     }
     const double x = Floor(p.X), y = Floor(p.Y);
+    const long long reach = Reduced ? CoveredAround(x, y) : -1;
     if (!have) {
       lastX = x;
       lastY = y;
+      lastReach = reach;
       have = true;
       stayed = false;
       continue;
@@ -134,11 +134,26 @@ void TTraceRaster::DrawPolyline(std::span<const TDoublePoint> points, const Line
       stayed = true;
       continue;
     }
-    DrawSegment(lastX, lastY, x, y, Reduced);
+    // A pixel the segment covers lies, k steps along it, within k plus the
+    // pen's reach of one end and within the rest plus that reach of the
+    // other: where the covered squares around the ends overlap that far,
+    // the whole segment is covered already.
+    const long long length = (long long)std::max(std::fabs(x - lastX), std::fabs(y - lastY));
+    if (!(lastReach >= FAfter && reach >= FAfter && lastReach + reach >= length + 2LL * FAfter))
+      DrawSegment(lastX, lastY, x, y, Reduced, lastReach, reach);
     lastX = x;
     lastY = y;
+    lastReach = reach;
     stayed = false;
   }
+}
+
+long long TTraceRaster::CoveredAround(double X, double Y) const {
+  // The blocks within distance - 1 of the pixel's block are covered whole,
+  // and the pixel lies in its block: so is every pixel that far from it.
+  if (!(X >= 0 && X < FWidth && Y >= 0 && Y < FHeight)) return -1;
+  const std::size_t block = (std::size_t(Y) >> BlockShift) * FBlockColumns + (std::size_t(X) >> BlockShift);
+  return ((long long)FDistances[block] - 1) * 8;
 }
 
 void TTraceRaster::DrawPolylineInParts(std::span<const TDoublePoint> points, const LinearMap& Map,
@@ -188,7 +203,8 @@ void TTraceRaster::CountBlocks() {
   FNewlyFull = FBlocks.size();  // the distances are worked out anew
 }
 
-void TTraceRaster::DrawSegment(double X0, double Y0, double X1, double Y1, bool Reduced) {
+void TTraceRaster::DrawSegment(double X0, double Y0, double X1, double Y1, bool Reduced, long long Reach0,
+                               long long Reach1) {
   // Beyond this margin no square of the pen reaches into the image; the
   // cut ends are taken to the nearest pixel.
   const double margin = FPen + 2;
@@ -200,11 +216,13 @@ void TTraceRaster::DrawSegment(double X0, double Y0, double X1, double Y1, bool 
     Y0 = Floor(Y0 + 0.5);
     X1 = Floor(X1 + 0.5);
     Y1 = Floor(Y1 + 0.5);
+    // The cut ends are other pixels than those the reaches were found at.
+    Reach0 = Reach1 = -1;
   }
   const long long x0 = (long long)X0, y0 = (long long)Y0;
   const long long x1 = (long long)X1, y1 = (long long)Y1;
-  if (std::llabs(x1 - x0) >= std::llabs(y1 - y0)) DrawClipped<false>(x0, y0, x1, y1, Reduced);
-  else DrawClipped<true>(y0, x0, y1, x1, Reduced);
+  if (std::llabs(x1 - x0) >= std::llabs(y1 - y0)) DrawClipped<false>(x0, y0, x1, y1, Reduced, Reach0, Reach1);
+  else DrawClipped<true>(y0, x0, y1, x1, Reduced, Reach0, Reach1);
 }
 
 bool TTraceRaster::BlocksFull(long long X0, long long X1, long long Y0, long long Y1) const {
@@ -255,11 +273,13 @@ void TTraceRaster::UpdateDistances() {
 
 
 template <bool Transposed>
-void TTraceRaster::DrawClipped(long long A0, long long B0, long long A1, long long B1, bool Reduced) {
+void TTraceRaster::DrawClipped(long long A0, long long B0, long long A1, long long B1, bool Reduced,
+                               long long Reach0, long long Reach1) {
   // A is the longer axis. The same pixels whichever end the segment starts at.
   if (A0 > A1 || (A0 == A1 && B0 > B1)) {
     std::swap(A0, A1);
     std::swap(B0, B1);
+    std::swap(Reach0, Reach1);
   }
   const long long n = A1 - A0;
   const long long sign = B1 < B0 ? -1 : 1;
@@ -296,9 +316,20 @@ void TTraceRaster::DrawClipped(long long A0, long long B0, long long A1, long lo
       const long long m0 = B0 + sign * low.Offset(), m1 = B0 + sign * high.Offset();
       const long long from2 = std::max(std::min(m0, m1) - FBefore, 0LL);
       const long long to2 = std::min(std::max(m0, m1) + FAfter, minorSize - 1);
-      for (long long m = from2; m <= to2; ++m) {
+      // The pixels of the line block by block: a block's count changes once
+      // for all its pixels, not once a pixel.
+      const std::size_t stride = Transposed ? 1 : std::size_t(FWidth);
+      for (long long m = from2; m <= to2;) {
+        const long long end = std::min(to2, m | ((1LL << BlockShift) - 1));
         const int x = int(Transposed ? m : a), y = int(Transposed ? a : m);
-        Set(std::size_t(y) * std::size_t(FWidth) + std::size_t(x), x, y);
+        std::uint8_t* pixel = FMask.data() + std::size_t(y) * std::size_t(FWidth) + std::size_t(x);
+        // Without branches: whether a pixel was covered is as often so as not.
+        unsigned added = 0;
+        for (; m <= end; ++m, pixel += stride) {
+          added += *pixel ^ 1u;
+          *pixel = 1;
+        }
+        AddCovered(x, y, added);
       }
     }
   };
@@ -332,13 +363,18 @@ void TTraceRaster::DrawClipped(long long A0, long long B0, long long A1, long lo
                                          : std::size_t(m >> BlockShift) * FBlockColumns + std::size_t(a >> BlockShift);
     return ((long long)FDistances[block] - 1) * 8 - 1 - spare;
   };
-  for (long long a = first; a <= last;) {
+  // A pixel of step k lies within k + FAfter of the first end and within
+  // n - k + FAfter of the last: the lines whose every step is that near an
+  // end covered all round are covered too, and need no look.
+  const long long walkFrom = std::max(first, A0 + Reach0 - FBefore - FAfter + 1);
+  const long long walkTo = std::min(last, A1 + 2 * FAfter - Reach1 - 1);
+  for (long long a = walkFrom; a <= walkTo;) {
     const long long covered = coveredAfter(a);
     if (covered >= 0) {
       a += covered + 1;
       continue;
     }
-    const long long to = std::min(a + 7, last);
+    const long long to = std::min(a + 7, walkTo);
     long long minorLow = 0, minorHigh = 0;
     minorRange(a, to, minorLow, minorHigh);
     const bool full = Transposed ? BlocksFull(minorLow, minorHigh, a, to) : BlocksFull(a, to, minorLow, minorHigh);

@@ -54,15 +54,23 @@ class TTraceRaster {
 
  private:
   struct Segment;
-  void DrawSegment(double X0, double Y0, double X1, double Y1, bool Reduced);
+  // Reach0 and Reach1: how far around each end every pixel is covered
+  // already (CoveredAround), negative where not known.
+  void DrawSegment(double X0, double Y0, double X1, double Y1, bool Reduced, long long Reach0 = -1,
+                   long long Reach1 = -1);
   template <bool Transposed>
-  void DrawClipped(long long A0, long long B0, long long A1, long long B1, bool Reduced);
+  void DrawClipped(long long A0, long long B0, long long A1, long long B1, bool Reduced, long long Reach0,
+                   long long Reach1);
+  // How far around the pixel every pixel is known to be covered (negative:
+  // not known for the pixel itself), from the distances worked out last.
+  long long CoveredAround(double X, double Y) const;
   // Whether every block that holds a pixel of the rectangle is covered whole.
   bool BlocksFull(long long X0, long long X1, long long Y0, long long Y1) const;
   // The covered pixels of every block, counted from the mask.
   void CountBlocks();
   void UpdateDistances();
-  void Set(std::size_t Pixel, int X, int Y);
+  // Counts Added pixels newly covered in the block of pixel (X, Y).
+  void AddCovered(int X, int Y, unsigned Added);
 
   int FWidth;
   int FHeight;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -118,6 +119,56 @@ TEST(TraceRasterTest, ReducedDrawingCoversThePixelsOfTheWholeDrawing) {
       }
     }
   }
+}
+
+// A raster covered all over but for one pixel, and lines whose ends lie
+// deep in the covered area passing that pixel at every distance near the
+// pen's reach: where a line is left out as covered already, the pixel shows
+// whether it was.
+TEST(TraceRasterTest, LinesPassingALoneGapCoverItAsTheWholeDrawingDoes) {
+  // The pixel is the last of its block both ways, and lines end at the edges
+  // of the blocks around it, where what is known covered around an end is
+  // no more than what is.
+  const int width = 97, height = 61, holeX = 47, holeY = 31;
+  int holeCovered = 0, holeLeft = 0;
+  for (int pen : {1, 2, 3, 4}) {
+    const int before = (pen - 1) / 2, after = pen - 1 - before;
+    TTraceRaster filled(width, height, pen);
+    for (int y = 0; y < height; ++y) {
+      // Rows whose square holds the pixel stop short of it on both sides.
+      if (y - before <= holeY && holeY <= y + after) {
+        filled.DrawPolyline(std::vector<TDoublePoint>{{0, double(y)}, {double(holeX - 1 - after), double(y)}}, false);
+        filled.DrawPolyline(std::vector<TDoublePoint>{{double(holeX + 1 + before), double(y)}, {width - 1.0, double(y)}},
+                            false);
+      } else {
+        filled.DrawPolyline(std::vector<TDoublePoint>{{0, double(y)}, {width - 1.0, double(y)}}, false);
+      }
+    }
+    ASSERT_FALSE(filled.Covered(holeX, holeY)) << "pen " << pen;
+    for (int across = -pen - 3; across <= pen + 3; ++across)
+      for (const auto& [dx, dy] : {std::pair{1.0, 0.0}, {1.0, 0.25}, {1.0, -0.6}, {1.0, 1.0}, {0.3, 1.0}, {0.0, 1.0}}) {
+        for (double length : {8.0, 9.0, 16.0, 17.0, 25.0}) {
+          SCOPED_TRACE("pen " + std::to_string(pen) + " across " + std::to_string(across) + " direction " +
+                       std::to_string(dx) + "," + std::to_string(dy) + " length " + std::to_string(length));
+          // Across the direction of travel, shifted past the pixel.
+          const double cx = holeX + 0.5 - across * dy, cy = holeY + 0.5 + across * dx;
+          // A line in from beyond the edge first: the raster takes stock of
+          // what it covers before the line under test.
+          const std::vector<TDoublePoint> points{{-9, 3.5},
+                                                 {4.5, 3.5},
+                                                 {cx - length * dx, cy - length * dy},
+                                                 {cx + length * dx, cy + length * dy}};
+          TTraceRaster reduced = filled, whole = filled;
+          reduced.DrawPolyline(points, true);
+          whole.DrawPolyline(points, false);
+          ASSERT_TRUE(reduced.Mask() == whole.Mask());
+          ++(whole.Covered(holeX, holeY) ? holeCovered : holeLeft);
+        }
+      }
+  }
+  // Both outcomes occur, so a line wrongly left out would show.
+  EXPECT_GT(holeCovered, 0);
+  EXPECT_GT(holeLeft, 0);
 }
 
 // Worked out in parts, in whatever order they come, a line covers the

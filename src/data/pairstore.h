@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "data/datapair.h"
 
@@ -71,6 +72,16 @@ class TPairStore {
     }
     return GetShort(index);
   }
+  // Calls `each(pair)` for the pairs from..to-1 in order: a loop over the
+  // bytes at one width, for scans of millions of pairs.
+  template <class F>
+  void ForEach(std::size_t from, std::size_t to, F&& each) const {
+    switch (FWidth) {
+      case 2: return ForEachAt<2>(from, to, each);
+      case 4: return ForEachAt<4>(from, to, each);
+      default: return ForEachAt<8>(from, to, each);
+    }
+  }
   [[gnu::always_inline]] void Append(double first, double second) {
     if (FSize < FCapacity) {
       if (FWidth == 8) {
@@ -102,6 +113,25 @@ class TPairStore {
   void Clear();
 
  private:
+  template <int W, class F>
+  void ForEachAt(std::size_t from, std::size_t to, F& each) const {
+    const std::uint8_t* at = FBytes.get() + from * 2 * W;
+    for (std::size_t i = from; i < to; ++i, at += 2 * W) {
+      TDataPair pair;
+      if constexpr (W == 8) {
+        std::memcpy(&pair.FirstValue, at, 8);
+        std::memcpy(&pair.SecondValue, at + 8, 8);
+      } else {
+        using Code = std::conditional_t<W == 2, std::uint16_t, std::uint32_t>;
+        Code a, b;
+        std::memcpy(&a, at, W);
+        std::memcpy(&b, at + W, W);
+        pair.FirstValue = pairstore_detail::ShortValue(a, W);
+        pair.SecondValue = pairstore_detail::ShortValue(b, W);
+      }
+      each(pair);
+    }
+  }
   TDataPair GetShort(std::size_t index) const;
   void AppendShort(double first, double second);
   // The code of `value` at `width` bytes, when that width holds it exactly.

@@ -104,13 +104,18 @@ TDoublePoint MatrixThresholdRange(const TSNP& SNP, int Display) {
   };
   std::vector<Slice> slices;
   const std::size_t count = std::size_t(std::max(data.GetCount(), 0));
+  // Several parts a thread, taken in turn: a thread slowed by other work
+  // on its core takes fewer of them.
+  const auto partsFor = [](std::size_t work, std::size_t perPart) {
+    return std::clamp<std::size_t>(work / perPart, 1, 8 * HardwareThreads());
+  };
   std::size_t parts = 0;
   if (count >= HardwareThreads()) {
-    parts = PartsFor(count, ValuesPerPart / 4);
+    parts = partsFor(count, ValuesPerPart / 4);
   } else {
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t pairs = std::size_t(data.GetParameter(int(i)).GetCount());
-      const std::size_t n = PartsFor(pairs, ValuesPerPart);
+      const std::size_t n = partsFor(pairs, ValuesPerPart);
       for (std::size_t part = 0; part < n; ++part)
         slices.push_back({int(i), int(pairs * part / n), int(pairs * (part + 1) / n)});
     }
@@ -129,6 +134,8 @@ TDoublePoint MatrixThresholdRange(const TSNP& SNP, int Display) {
       scan(slices[part].Point, slices[part].From, slices[part].To);
     }
   };
+  // Each part keeps its least and greatest in its own variables, written
+  // out once: parts side by side in memory would share cache lines.
   std::vector<ValueRange> found(parts);
   if (FollowsPower(Display, format)) {
     // The display grows with a*a + b*b: only the pairs whose power lies
@@ -138,30 +145,33 @@ TDoublePoint MatrixThresholdRange(const TSNP& SNP, int Display) {
     std::vector<TDoublePoint> powers(parts, {std::numeric_limits<double>::infinity(),
                                              -std::numeric_limits<double>::infinity()});
     RunParts(parts, HardwareThreads(), [&](std::size_t part) {
-      TDoublePoint& p = powers[part];
+      TDoublePoint p = powers[part];
       forPart(part, [&](const TDataPair& pair, double) {
         const double power = Power(pair);
         if (!(power > 0 && power < std::numeric_limits<double>::infinity())) return;
         p.X = std::min(p.X, power);
         p.Y = std::max(p.Y, power);
       });
+      powers[part] = p;
     });
     TDoublePoint power = powers.empty() ? TDoublePoint{} : powers.front();
     for (const TDoublePoint& p : powers) power = {std::min(power.X, p.X), std::max(power.Y, p.Y)};
     constexpr double kMargin = 1e-6;
     const double low = power.X * (1 + kMargin), high = power.Y * (1 - kMargin);
     RunParts(parts, HardwareThreads(), [&](std::size_t part) {
+      ValueRange range;
       forPart(part, [&](const TDataPair& pair, double frequency) {
         const double power = Power(pair);
         if (power > low && power < high) return;  // neither least nor greatest
-        found[part].Add(pair.AsDisplay(Display, format, frequency));
+        range.Add(pair.AsDisplay(Display, format, frequency));
       });
+      found[part] = range;
     });
   } else {
     RunParts(parts, HardwareThreads(), [&](std::size_t part) {
-      forPart(part, [&](const TDataPair& pair, double frequency) {
-        found[part].Add(pair.AsDisplay(Display, format, frequency));
-      });
+      ValueRange range;
+      forPart(part, [&](const TDataPair& pair, double frequency) { range.Add(pair.AsDisplay(Display, format, frequency)); });
+      found[part] = range;
     });
   }
   ValueRange all;

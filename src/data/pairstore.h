@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "data/datapair.h"
+#include "data/numread_inline.h"
 
 namespace pairstore_detail {
 
@@ -46,6 +47,18 @@ constexpr ShortForm Form(int width) { return width == 2 ? ShortForm{11, 4, 15} :
   const double back = ShortValue(candidate, width);
   if (std::memcmp(&back, &value, sizeof value) != 0) return false;
   code = candidate;
+  return true;
+}
+
+// The short code at `Width` of a value read as `form`, when the form fits:
+// ShortValue divides the digits by the same power of ten as the reading
+// did, so the code gives back the very double read, with no check.
+template <int Width>
+[[gnu::always_inline]] inline bool DecimalCode(const TReadNumber& form, std::uint64_t& code) {
+  constexpr ShortForm f = Form(Width);
+  if (form.Places < 0 || form.Places > f.MostPlaces || form.Digits >= (std::uint64_t(1) << f.Bits)) return false;
+  code = (std::uint64_t(form.Negative) << (f.Bits + f.PlaceBits)) | (std::uint64_t(form.Places) << f.Bits) |
+         form.Digits;
   return true;
 }
 
@@ -101,6 +114,27 @@ class TPairStore {
       }
     }
     AppendShort(first, second);
+  }
+  // Append of two numbers as read from text.
+  [[gnu::always_inline]] void AppendRead(const TReadNumber& firstForm, const TReadNumber& secondForm) {
+    if (FSize < FCapacity) {
+      std::uint64_t a = 0, b = 0;
+      if (FWidth == 2 && pairstore_detail::DecimalCode<2>(firstForm, a) &&
+          pairstore_detail::DecimalCode<2>(secondForm, b)) {
+        const std::uint16_t codes[2] = {std::uint16_t(a), std::uint16_t(b)};
+        std::memcpy(FBytes.get() + FSize * 4, codes, 4);
+        ++FSize;
+        return;
+      }
+      if (FWidth == 4 && pairstore_detail::DecimalCode<4>(firstForm, a) &&
+          pairstore_detail::DecimalCode<4>(secondForm, b)) {
+        const std::uint32_t codes[2] = {std::uint32_t(a), std::uint32_t(b)};
+        std::memcpy(FBytes.get() + FSize * 8, codes, 8);
+        ++FSize;
+        return;
+      }
+    }
+    Append(firstForm.Get(), secondForm.Get());
   }
   void Set(std::size_t index, const TDataPair& pair);
 

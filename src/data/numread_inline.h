@@ -10,6 +10,29 @@
 #include <limits>
 #include <string_view>
 
+// A number read from text, and how it stands in decimals: `Digits` (no
+// sign) divided by ten to the `Places`, negated when `Negative`, is the
+// very double read. Places is -1 where the reading took another way (an
+// exponent past the digits, too many digits, "inf", ...); then `Value`
+// holds the number.
+struct TReadNumber {
+  double Value = 0;
+  std::uint64_t Digits = 0;
+  int Places = -1;
+  bool Negative = false;
+
+  double Get() const {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (Places < 0) return Value;
+    if (Digits == 0) return Negative ? -0.0 : 0.0;
+    // As the reading divides: both exact, so rounded once.
+    const double m = Negative ? -double(Digits) : double(Digits);
+    return m / kPowersOfTen[Places];
+  }
+};
+
 namespace numread_detail {
 
 inline constexpr std::size_t kMaxTextLength = 255;
@@ -169,7 +192,8 @@ inline std::uint64_t EightDigitsValue(std::uint64_t v) {
 // as ReadNumber reads that word, without finding its end first: the digits
 // are read where they stand. Returns the end of the word, or nullptr when
 // it does not read as a number.
-[[gnu::always_inline]] inline const char* ReadNumberWord(const char* s, const char* end, double& value) {
+[[gnu::always_inline]] inline const char* ReadNumberWord(const char* s, const char* end, double& value,
+                                                         TReadNumber* form = nullptr) {
   const std::size_t n = std::size_t(end - s);
   std::size_t i = 0;
   const bool negative = s[0] == '-';
@@ -200,7 +224,20 @@ inline std::uint64_t EightDigitsValue(std::uint64_t v) {
     // too long): the word as a whole decides.
     std::size_t wordEnd = i;
     while (wordEnd < n && static_cast<unsigned char>(s[wordEnd]) > 0x21) ++wordEnd;
+    if (form) form->Places = -1;
     return ReadNumber(std::string_view(s, wordEnd), value) ? s + wordEnd : nullptr;
+  }
+  if (form) {
+    // The division waits until the value is asked for: a store that keeps
+    // the digits never needs it.
+    const long places = fractionDigits - exponent;
+    if (run.Exact && run.Mantissa <= (std::uint64_t(1) << 53) && places >= 0 && places <= 22) {
+      form->Digits = run.Mantissa;
+      form->Places = int(places);
+      form->Negative = negative;
+      return s + i;
+    }
+    form->Places = -1;
   }
   value = ValueOf(run, fractionDigits, exponent, negative, std::string_view(s + bodyStart, i - bodyStart));
   return s + i;
@@ -218,4 +255,9 @@ inline std::uint64_t EightDigitsValue(std::uint64_t v) {
 // is no number. The same value as ReadPlainNumber of the word.
 [[gnu::always_inline]] inline const char* ReadPlainNumberWord(const char* s, const char* end, double& value) {
   return numread_detail::ReadNumberWord(s, end, value);
+}
+
+// ReadPlainNumberWord into `number`: its Get() is the value read.
+[[gnu::always_inline]] inline const char* ReadPlainNumberWord(const char* s, const char* end, TReadNumber& number) {
+  return numread_detail::ReadNumberWord(s, end, number.Value, &number);
 }

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "data/datapair.h"
+#include "data/numread_inline.h"
 
 namespace pairstore_detail {
 
@@ -48,6 +50,18 @@ constexpr ShortForm Form(int width) { return width == 2 ? ShortForm{11, 4, 15} :
   return true;
 }
 
+// The short code at `Width` of a value read as `form`, when the form fits:
+// ShortValue divides the digits by the same power of ten as the reading
+// did, so the code gives back the very double read, with no check.
+template <int Width>
+[[gnu::always_inline]] inline bool DecimalCode(const TReadNumber& form, std::uint64_t& code) {
+  constexpr ShortForm f = Form(Width);
+  if (form.Places < 0 || form.Places > f.MostPlaces || form.Digits >= (std::uint64_t(1) << f.Bits)) return false;
+  code = (std::uint64_t(form.Negative) << (f.Bits + f.PlaceBits)) | (std::uint64_t(form.Places) << f.Bits) |
+         form.Digits;
+  return true;
+}
+
 }  // namespace pairstore_detail
 
 // The value pairs of a network, in order, stored as tightly as their values
@@ -71,6 +85,16 @@ class TPairStore {
     }
     return GetShort(index);
   }
+  // Calls `each(pair)` for the pairs from..to-1 in order: a loop over the
+  // bytes at one width, for scans of millions of pairs.
+  template <class F>
+  void ForEach(std::size_t from, std::size_t to, F&& each) const {
+    switch (FWidth) {
+      case 2: return ForEachAt<2>(from, to, each);
+      case 4: return ForEachAt<4>(from, to, each);
+      default: return ForEachAt<8>(from, to, each);
+    }
+  }
   [[gnu::always_inline]] void Append(double first, double second) {
     if (FSize < FCapacity) {
       if (FWidth == 8) {
@@ -91,6 +115,27 @@ class TPairStore {
     }
     AppendShort(first, second);
   }
+  // Append of two numbers as read from text.
+  [[gnu::always_inline]] void AppendRead(const TReadNumber& firstForm, const TReadNumber& secondForm) {
+    if (FSize < FCapacity) {
+      std::uint64_t a = 0, b = 0;
+      if (FWidth == 2 && pairstore_detail::DecimalCode<2>(firstForm, a) &&
+          pairstore_detail::DecimalCode<2>(secondForm, b)) {
+        const std::uint16_t codes[2] = {std::uint16_t(a), std::uint16_t(b)};
+        std::memcpy(FBytes.get() + FSize * 4, codes, 4);
+        ++FSize;
+        return;
+      }
+      if (FWidth == 4 && pairstore_detail::DecimalCode<4>(firstForm, a) &&
+          pairstore_detail::DecimalCode<4>(secondForm, b)) {
+        const std::uint32_t codes[2] = {std::uint32_t(a), std::uint32_t(b)};
+        std::memcpy(FBytes.get() + FSize * 8, codes, 8);
+        ++FSize;
+        return;
+      }
+    }
+    Append(firstForm.Get(), secondForm.Get());
+  }
   void Set(std::size_t index, const TDataPair& pair);
 
   // Room for `pairs` pairs in all, at the present width.
@@ -102,6 +147,25 @@ class TPairStore {
   void Clear();
 
  private:
+  template <int W, class F>
+  void ForEachAt(std::size_t from, std::size_t to, F& each) const {
+    const std::uint8_t* at = FBytes.get() + from * 2 * W;
+    for (std::size_t i = from; i < to; ++i, at += 2 * W) {
+      TDataPair pair;
+      if constexpr (W == 8) {
+        std::memcpy(&pair.FirstValue, at, 8);
+        std::memcpy(&pair.SecondValue, at + 8, 8);
+      } else {
+        using Code = std::conditional_t<W == 2, std::uint16_t, std::uint32_t>;
+        Code a, b;
+        std::memcpy(&a, at, W);
+        std::memcpy(&b, at + W, W);
+        pair.FirstValue = pairstore_detail::ShortValue(a, W);
+        pair.SecondValue = pairstore_detail::ShortValue(b, W);
+      }
+      each(pair);
+    }
+  }
   TDataPair GetShort(std::size_t index) const;
   void AppendShort(double first, double second);
   // The code of `value` at `width` bytes, when that width holds it exactly.

@@ -768,7 +768,10 @@ bool TouchstoneParser::AddPairs(const std::vector<std::string_view>& words, std:
     const std::string_view rest = FSplitter.Rest();
     const char* p = rest.data();
     const char* const end = p + rest.size();
-    double pair[2] = {first, 0};
+    // Numbers as read, digits and places: the store codes them without
+    // dividing and checking each one.
+    TReadNumber pair[2];
+    pair[0].Value = first;
     std::size_t have = left % 2;  // a pair begun in the batch
     while (left > 0) {
       while (p < end && IsSeparator(*p)) ++p;
@@ -780,7 +783,7 @@ bool TouchstoneParser::AddPairs(const std::vector<std::string_view>& words, std:
       p = wordEnd;
       --left;
       if (++have == 2) {
-        out.Append(pair[0], pair[1]);
+        out.AppendRead(pair[0], pair[1]);
         have = 0;
       }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ class TNetworkParameter {
   int GetCount() const;
   // Pair `Index` in the file's order; throws std::out_of_range outside.
   TDataPair GetPair(int Index) const;
+  // Calls `each(pair)` for pairs From..To-1, clipped to the point's pairs:
+  // GetPair without its checks, for scans over every value.
+  template <class F>
+  void ForEachPair(int From, int To, F&& each) const;
 
  private:
   const TNetworkData* FData;
@@ -88,6 +93,16 @@ class TNetworkData {
   std::size_t FPairsPerPoint = 0;  // 0 until the first point is complete
   bool FRowMajor = false;
 };
+
+template <class F>
+void TNetworkParameter::ForEachPair(int From, int To, F&& each) const {
+  const std::size_t count = FData->PairCount(FIndex);
+  const std::size_t from = std::size_t(std::max(From, 0));
+  const std::size_t to = std::min(std::size_t(std::max(To, 0)), count);
+  if (from >= to) return;
+  const std::size_t first = FData->FirstPair(FIndex);
+  FData->FPairs.ForEach(first + from, first + to, each);
+}
 
 struct TNoiseItem {
   std::string Frequency = "0";

@@ -21,6 +21,29 @@ std::size_t CellIndex(int Ports, int ACol, int ARow) {
   return std::size_t(ACol - 1) * std::size_t(Ports) + std::size_t(ARow - 1);
 }
 
+// The least and greatest of the finite values added.
+struct ValueRange {
+  bool Any = false;
+  TDoublePoint Range;
+
+  void Add(double v) {
+    if (!std::isfinite(v)) return;
+    Range = Any ? TDoublePoint{std::min(Range.X, v), std::max(Range.Y, v)} : TDoublePoint{v, v};
+    Any = true;
+  }
+  void Add(const ValueRange& other) {
+    if (!other.Any) return;
+    Range = Any ? TDoublePoint{std::min(Range.X, other.Range.X), std::max(Range.Y, other.Range.Y)} : other.Range;
+    Any = true;
+  }
+};
+
+// Real/imaginary pairs shown in dB or as a magnitude: the shown value
+// never falls as the power of the pair grows.
+bool FollowsPower(int Display, TDataFormat Format) { return Format == TDataFormat::RI && (Display == 0 || Display == 1); }
+
+double Power(const TDataPair& Pair) { return Pair.FirstValue * Pair.FirstValue + Pair.SecondValue * Pair.SecondValue; }
+
 }  // namespace
 
 std::optional<double> MatrixCellValue(const TSNP& SNP, int Display, int Point, int ACol, int ARow) {
@@ -73,53 +96,87 @@ TMatrixCells MatrixCells(const TSNP& SNP, int Display, int Point, bool ScienceFo
 TDoublePoint MatrixThresholdRange(const TSNP& SNP, int Display) {
   const TNetworkData& data = SNP.NetworkData;
   const TDataFormat format = SNP.Options.DataFormat();
-  // Every value of the file, in parts side by side, each with its own least
-  // and greatest: parts of the points, or of one point's values when there
-  // are a few points of many values each (a wide matrix).
-  struct Part {
-    bool Any = false;
-    TDoublePoint Range;
+  // Every value of the file, in parts side by side: parts of the points, or
+  // of one point's values when there are a few points of many values each
+  // (a wide matrix).
+  struct Slice {
+    int Point, From, To;
   };
-  auto scan = [&](Part& p, int Point, int FromPair, int ToPair) {
-    const TNetworkParameter point = data.GetParameter(Point);
-    const double frequency = data.FrequencyValue(Point);
-    for (int j = FromPair; j < std::min(ToPair, point.GetCount()); ++j) {
-      const double v = point.GetPair(j).AsDisplay(Display, format, frequency);
-      if (!std::isfinite(v)) continue;
-      if (!p.Any) p.Range = {v, v};
-      p.Any = true;
-      p.Range.X = std::min(p.Range.X, v);
-      p.Range.Y = std::max(p.Range.Y, v);
-    }
-  };
+  std::vector<Slice> slices;
   const std::size_t count = std::size_t(std::max(data.GetCount(), 0));
-  std::vector<Part> found;
+  // Several parts a thread, taken in turn: a thread slowed by other work
+  // on its core takes fewer of them.
+  const auto partsFor = [](std::size_t work, std::size_t perPart) {
+    return std::clamp<std::size_t>(work / perPart, 1, 8 * HardwareThreads());
+  };
+  std::size_t parts = 0;
   if (count >= HardwareThreads()) {
-    const std::size_t parts = PartsFor(count, ValuesPerPart / 4);
-    found.resize(parts);
-    RunParts(parts, HardwareThreads(), [&](std::size_t part) {
-      for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i)
-        scan(found[part], int(i), 0, std::numeric_limits<int>::max());
-    });
+    parts = partsFor(count, ValuesPerPart / 4);
   } else {
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t pairs = std::size_t(data.GetParameter(int(i)).GetCount());
-      const std::size_t parts = PartsFor(pairs, ValuesPerPart);
-      const std::size_t first = found.size();
-      found.resize(first + parts);
-      RunParts(parts, HardwareThreads(), [&](std::size_t part) {
-        scan(found[first + part], int(i), int(pairs * part / parts), int(pairs * (part + 1) / parts));
-      });
+      const std::size_t n = partsFor(pairs, ValuesPerPart);
+      for (std::size_t part = 0; part < n; ++part)
+        slices.push_back({int(i), int(pairs * part / n), int(pairs * (part + 1) / n)});
     }
+    parts = slices.size();
   }
-  bool any = false;
-  TDoublePoint range;
-  for (const Part& p : found) {
-    if (!p.Any) continue;
-    range = any ? TDoublePoint{std::min(range.X, p.Range.X), std::max(range.Y, p.Range.Y)} : p.Range;
-    any = true;
+  // Runs `each(pair, frequency)` over the pairs of part `part`.
+  auto forPart = [&](std::size_t part, auto&& each) {
+    auto scan = [&](int Point, int From, int To) {
+      const double frequency = data.FrequencyValue(Point);
+      data.GetParameter(Point).ForEachPair(From, To, [&](const TDataPair& pair) { each(pair, frequency); });
+    };
+    if (slices.empty()) {
+      for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i)
+        scan(int(i), 0, std::numeric_limits<int>::max());
+    } else {
+      scan(slices[part].Point, slices[part].From, slices[part].To);
+    }
+  };
+  // Each part keeps its least and greatest in its own variables, written
+  // out once: parts side by side in memory would share cache lines.
+  std::vector<ValueRange> found(parts);
+  if (FollowsPower(Display, format)) {
+    // The display grows with a*a + b*b: only the pairs whose power lies
+    // near the least or greatest are converted. The margin is far above
+    // any rounding of the conversion, so the range is the one every value
+    // gives.
+    std::vector<TDoublePoint> powers(parts, {std::numeric_limits<double>::infinity(),
+                                             -std::numeric_limits<double>::infinity()});
+    RunParts(parts, HardwareThreads(), [&](std::size_t part) {
+      TDoublePoint p = powers[part];
+      forPart(part, [&](const TDataPair& pair, double) {
+        const double power = Power(pair);
+        if (!(power > 0 && power < std::numeric_limits<double>::infinity())) return;
+        p.X = std::min(p.X, power);
+        p.Y = std::max(p.Y, power);
+      });
+      powers[part] = p;
+    });
+    TDoublePoint power = powers.empty() ? TDoublePoint{} : powers.front();
+    for (const TDoublePoint& p : powers) power = {std::min(power.X, p.X), std::max(power.Y, p.Y)};
+    constexpr double kMargin = 1e-6;
+    const double low = power.X * (1 + kMargin), high = power.Y * (1 - kMargin);
+    RunParts(parts, HardwareThreads(), [&](std::size_t part) {
+      ValueRange range;
+      forPart(part, [&](const TDataPair& pair, double frequency) {
+        const double power = Power(pair);
+        if (power > low && power < high) return;  // neither least nor greatest
+        range.Add(pair.AsDisplay(Display, format, frequency));
+      });
+      found[part] = range;
+    });
+  } else {
+    RunParts(parts, HardwareThreads(), [&](std::size_t part) {
+      ValueRange range;
+      forPart(part, [&](const TDataPair& pair, double frequency) { range.Add(pair.AsDisplay(Display, format, frequency)); });
+      found[part] = range;
+    });
   }
-  return range;
+  ValueRange all;
+  for (const ValueRange& p : found) all.Add(p);
+  return all.Range;
 }
 
 double MatrixThreshold(TDoublePoint Range, int Position) { return Range.X + Position * (Range.Y - Range.X) / 100; }

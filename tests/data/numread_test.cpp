@@ -111,6 +111,10 @@ TEST(PlainNumberTest, WordReadingAgreesWithTheWholeWord) {
   words.push_back("1." + std::string(253, '0'));  // 255 characters: readable
   words.push_back("1." + std::string(254, '0'));  // 256: not
   words.push_back(std::string(300, '7'));
+  // Decimals of every place count the digits and places can stand for.
+  for (const char* word : {"-0.000", ".2047", "-204.7", "2047", "67108863", "-.67108863", "1e-22", "-5e-23", "5e2",
+                           "12.5e1", "12.5e-1", "0.0000000000000000000001", "00000000000000000000.5", "9007199254740993"})
+    words.push_back(word);
   for (const std::string& word : words)
     for (const std::string after : {"", " 2", "\t2", "\r", "\n", "!comment", "\x01", "\x1A"}) {
       const std::string text = word + after;
@@ -121,6 +125,12 @@ TEST(PlainNumberTest, WordReadingAgreesWithTheWholeWord) {
       if (!readable) continue;
       EXPECT_EQ(end, text.data() + word.size()) << '"' << text << '"';
       EXPECT_TRUE(SameBits(got, expected) || (std::isnan(got) && std::isnan(expected))) << '"' << text << '"';
+      // Read with its digits and places kept, it gives the same double.
+      TReadNumber number;
+      number.Value = -999;
+      EXPECT_EQ(ReadPlainNumberWord(text.data(), text.data() + text.size(), number), end) << '"' << text << '"';
+      EXPECT_TRUE(SameBits(number.Get(), expected) || (std::isnan(number.Get()) && std::isnan(expected)))
+          << '"' << text << '"';
     }
   // A word runs on through anything above the blank but "!".
   for (const char* text : {"1.5x", "1.5\"", "1.5#", "2e5e5", "1.5-"}) {

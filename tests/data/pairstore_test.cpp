@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "data/numread.h"
 #include "data/pairstore.h"
 
 namespace {
@@ -50,6 +52,48 @@ TEST(PairStoreTest, ValuesTakeTheNarrowestWidthThatHoldsThemExactly) {
     for (std::size_t i = 0; i < c.values.size(); i += 2) store.Append(c.values[i], c.values[i + 1]);
     EXPECT_EQ(store.Width(), c.width) << c.values[0] << " " << c.values[1];
     ExpectHolds(store, c.values, "appended");
+  }
+}
+
+// Numbers appended as read from text, digits and places, are stored as
+// their values are: at the same width, each reading back bit for bit.
+TEST(PairStoreTest, NumbersAsReadAreStoredAsTheirValues) {
+  const std::vector<std::vector<std::string>> cases = {
+      {".5", ".3", "-12.25", "204.7", "-0", "0.000"},
+      {"2047", "-.002047", "1e-15", "2.047e-12", "-2.047e-12", "0"},
+      {"2048", ".5"},                          // 12 bits: four bytes
+      {".0000000000000001", "-.5"},            // 16 places: four bytes
+      {".5", "-.5", "67108863", "-.67108863"},  // widened by the third
+      {"1e-22", "-6.7108863e-15", "22e-23", "1"},
+      {"67108864", ".5"},                      // 27 bits: eight bytes
+      {"1e-23", ".5"},                         // 23 places
+      {".5", "5e2", "12.5e1", "-.25"},         // digits before an exponent
+      {"00000000000000000000.5", ".5"},         // more digits than kept
+      {".5", ".25", "inf", "nan", ".125", "0.1234567890123"},
+  };
+  for (const auto& words : cases) {
+    TPairStore read, plain;
+    read.Reserve(words.size());  // room ahead, as the reader makes it
+    std::vector<double> values;
+    for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
+      TReadNumber pair[2];
+      for (int k = 0; k < 2; ++k) {
+        const std::string& word = words[i + std::size_t(k)];
+        ASSERT_NE(ReadPlainNumberWord(word.data(), word.data() + word.size(), pair[k]), nullptr) << word;
+        double v = 0;
+        ASSERT_TRUE(ReadPlainNumber(word, v)) << word;
+        values.push_back(v);
+      }
+      read.AppendRead(pair[0], pair[1]);
+      plain.Append(values[i], values[i + 1]);
+    }
+    EXPECT_EQ(read.Width(), plain.Width()) << words[0] << " " << words[1];
+    for (std::size_t i = 0; i < read.Size(); ++i) {
+      const TDataPair got = read.Get(i), expected = plain.Get(i);
+      EXPECT_EQ(Bits(got.FirstValue), Bits(expected.FirstValue)) << words[2 * i];
+      EXPECT_EQ(Bits(got.SecondValue), Bits(expected.SecondValue)) << words[2 * i + 1];
+    }
+    ExpectHolds(plain, values, "appended");
   }
 }
 

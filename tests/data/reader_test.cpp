@@ -540,6 +540,45 @@ TEST(ReaderTest, EveryLayoutReadsValuesAsThePlainReadingDoes) {
   }
 }
 
+// The short decimals of a wide matrix on one line, read on past the
+// first batch of words and widened as the values ask: each value is its
+// text's plain reading, bit for bit.
+TEST(ReaderTest, ShortDecimalsOfALongLineReadAsThePlainReadingDoes) {
+  const int ports = 60;
+  const char* const shorts[] = {".5", "-.3", "0", "-0", "2047", "-.2047", "1e-3", "12.5e-1", "-0.000", "3."};
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::size_t, std::string>> later;  // words put in at these places
+  } cases[] = {
+      {"two bytes", {}},
+      {"four bytes from the middle", {{5001, "2048"}, {6000, "-.0000000000000001"}}},
+      {"eight bytes at the end", {{5000, "67108863"}, {7199, "0.1234567890123"}}},
+      {"an exponent past the digits", {{4500, "5e2"}, {4501, "00000000000000000000.5"}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words;
+    for (std::size_t k = 0; k < std::size_t(2 * ports * ports); ++k) words.push_back(shorts[(k * 7) % std::size(shorts)]);
+    for (const auto& [at, word] : c.later) words[at] = word;
+    std::string text = "# GHz S RI R 50\n1";
+    for (const std::string& word : words) text += " " + word;
+    auto p = ParseText(text + "\n");
+    ASSERT_TRUE(p->ok) << c.name << ": " << p->snp.LastError();
+    const TNetworkParameter point = p->snp.NetworkData.GetParameter(0);
+    ASSERT_EQ(point.GetCount(), ports * ports) << c.name;
+    for (int k = 0; k < point.GetCount(); ++k) {
+      const TDataPair pair = point.GetPair(k);
+      const double got[2] = {pair.FirstValue, pair.SecondValue};
+      for (int i = 0; i < 2; ++i) {
+        double expected = 0;
+        const std::string& word = words[2 * std::size_t(k) + std::size_t(i)];
+        ASSERT_TRUE(ReadPlainNumber(word, expected)) << word;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(got[i]), std::bit_cast<std::uint64_t>(expected))
+            << c.name << ": value " << 2 * k + i << ", \"" << word << "\"";
+      }
+    }
+  }
+}
+
 // The whole model, compared bit for bit: points, frequency texts, values,
 // dropped lines and the error.
 void ExpectSameModel(const TSNP& got, const TSNP& expected) {

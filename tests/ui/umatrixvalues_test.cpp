@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "charts/snpfixture.h"
 #include "data/usnp.h"
@@ -92,6 +97,89 @@ TEST(MatrixValuesTest, ThresholdRangeOfLargeFilesFromEveryPart) {
   const TDoublePoint db = MatrixThresholdRange(*one, kDB);  // the zero pair has no finite dB
   EXPECT_DOUBLE_EQ(db.X, 20 * std::log10(0.5));
   EXPECT_DOUBLE_EQ(db.Y, 20 * std::log10(4.0));
+}
+
+// Every display of every value, one by one: the range the quick scan must give.
+TDoublePoint PlainRange(const TSNP& snp, int display) {
+  const TNetworkData& data = snp.NetworkData;
+  bool any = false;
+  TDoublePoint range;
+  for (int i = 0; i < data.GetCount(); ++i) {
+    const TNetworkParameter point = data.GetParameter(i);
+    for (int j = 0; j < point.GetCount(); ++j) {
+      const double v = point.GetPair(j).AsDisplay(display, snp.Options.DataFormat(), data.FrequencyValue(i));
+      if (!std::isfinite(v)) continue;
+      range = any ? TDoublePoint{std::min(range.X, v), std::max(range.Y, v)} : TDoublePoint{v, v};
+      any = true;
+    }
+  }
+  return range;
+}
+
+std::string Number(double v) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  return std::string(text, end);
+}
+
+// `points` points of `pairs` pairs each, the values drawn by `value`.
+std::string Network(const char* format, int points, int pairs, const std::function<std::string(int)>& value) {
+  std::string text = std::string("# GHz S ") + format + " R 50\n";
+  int k = 0;
+  for (int i = 0; i < points; ++i) {
+    text += std::to_string(i + 1);
+    for (int j = 0; j < pairs; ++j, k += 2) text += " " + value(k) + " " + value(k + 1);
+    text += "\n";
+  }
+  return text;
+}
+
+// The range is found without converting every value where the display
+// allows it; on files of every format and shape, for every display, it is
+// the very range the plain value by value scan gives.
+TEST(MatrixValuesTest, ThresholdRangeEqualsThePlainScanOfEveryValue) {
+  std::mt19937 random(7);
+  std::vector<double> drawn(2 * 200000);
+  for (double& v : drawn) v = std::uniform_real_distribution<double>(-1.5, 1.5)(random);
+  const auto any = [&](int k) { return Number(drawn[std::size_t(k) % drawn.size()]); };
+  const auto digit = [&](int k) { return Number(double(int(drawn[std::size_t(k) % drawn.size()] * 6.0)) / 10); };
+  const auto positive = [&](int k) { return Number(std::fabs(drawn[std::size_t(k) % drawn.size()])); };
+  // Pairs of one power but not one form ((.3,.4), (.5,0), (-.4,-.3)), among
+  // zeros, with the smallest and greatest powers a hair from others.
+  const auto ties = [](int k) {
+    static const char* const values[] = {".3", ".4", ".5", "0", "-.4", "-.3", "0", "0", ".1", ".2",
+                                         ".1", ".2000000001", "2", "1", "2.0000000001", "1", "1e-300", "0"};
+    return std::string(values[std::size_t(k) % std::size(values)]);
+  };
+  // Powers that leave the doubles: too small or too large to square.
+  const auto extremes = [](int k) {
+    static const char* const values[] = {"1e-170", "0", "1e170", "1", ".5", "-.5", "1e-160", "1e-161", "3e153", "0"};
+    return std::string(values[std::size_t(k) % std::size(values)]);
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"wide RI", Network("RI", 1, 400 * 400, any)},
+      {"wide RI of one digit", Network("RI", 1, 400 * 400, digit)},
+      {"wide MA", Network("MA", 1, 400 * 400, positive)},
+      {"wide DB", Network("DB", 1, 400 * 400, any)},
+      {"RI of many points", Network("RI", 40000, 4, any)},
+      {"MA of three points", Network("MA", 3, 9, positive)},
+      {"RI ties and zeros", Network("RI", 1, 300 * 300, ties)},
+      {"RI ties of few points", Network("RI", 3, 9, ties)},
+      {"RI out of range powers", Network("RI", 2, 25, extremes)},
+      {"RI all zero", Network("RI", 1, 4, [](int) { return std::string("0"); })},
+  };
+  for (const Case& c : cases) {
+    auto snp = Parsed(c.text);
+    for (int display = 0; display < kDisplayFormatCount; ++display) {
+      const TDoublePoint quick = MatrixThresholdRange(*snp, display), plain = PlainRange(*snp, display);
+      EXPECT_EQ(quick.X, plain.X) << c.name << ", display " << display;
+      EXPECT_EQ(quick.Y, plain.Y) << c.name << ", display " << display;
+      EXPECT_EQ(std::signbit(quick.X), std::signbit(plain.X)) << c.name << ", display " << display;
+    }
+  }
 }
 
 TEST(MatrixValuesTest, ThresholdFromTheSliderPosition) {

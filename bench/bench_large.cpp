@@ -17,71 +17,34 @@
 #include <QWheelEvent>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "qtbench.h"
 #include "data/uutils.h"
 #include "plot/tchart.h"
 #include "plot/tchartseries.h"
 #include "touchstone_gen.h"
 #include "ui/chartview.h"
-#include "ui/platformfolders.h"
 #include "ui/umain.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A private home for the run, so the window's settings file lands there.
-class BenchHome {
- public:
-  BenchHome() {
-    std::mt19937_64 engine{std::random_device{}()};
-    FPath = fs::temp_directory_path() / ("crv-bench-large-" + std::to_string(engine() % 1000000000));
-    fs::create_directories(FPath);
-    for (const char* name : {"HOME", "APPDATA", "LOCALAPPDATA", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
-      ::setenv(name, FPath.c_str(), 1);
-    InstallPlatformFolders();
-  }
-  ~BenchHome() {
-    std::error_code ignored;
-    fs::remove_all(FPath, ignored);
-  }
-  // A two-port file of `points` points, written on first use.
-  QString TwoPort(std::size_t points, bool random) const {
-    const std::string name = std::to_string(points) + (random ? "_random" : "_smooth") + ".s2p";
-    return Write(name, [&] { return crvgen::LargeFile(2, points, random); });
-  }
-  QString Wide(int ports) const {
-    return Write(std::to_string(ports) + "_ports.snp", [&] { return crvgen::WideMatrixFile(ports); });
-  }
-  // The settings a window saved, so the next starts as a first start does
-  // (a saved selection would add one more trace).
-  void ForgetSettings() const {
-    std::error_code ignored;
-    fs::remove_all(FPath / "crv", ignored);
-  }
-
- private:
-  template <typename Make>
-  QString Write(const std::string& name, Make make) const {
-    const fs::path path = FPath / name;
-    if (!fs::exists(path)) {
-      std::string error;
-      if (!crvgen::WriteTextFile(path.string(), make(), error)) std::abort();
-    }
-    return QString::fromStdString(path.string());
-  }
-  fs::path FPath;
-};
-
 BenchHome& Home() {
-  static BenchHome home;
+  static BenchHome home("crv-bench-large-");
   return home;
+}
+
+// The run's generated files: two-port files of `points` points and wide
+// one-point matrices, each written on first use.
+QString TwoPort(std::size_t points, bool random) {
+  const std::string name = std::to_string(points) + (random ? "_random" : "_smooth") + ".s2p";
+  return Home().File(name, [&] { return crvgen::LargeFile(2, points, random); });
+}
+QString Wide(int ports) {
+  return Home().File(std::to_string(ports) + "_ports.snp", [&] { return crvgen::WideMatrixFile(ports); });
 }
 
 // Counts the drawings of a chart view, and those of a view not visible
@@ -122,7 +85,7 @@ void ShowTab(TfmMain& window, const char* page) {
 }
 
 void BM_StartToDrawn(benchmark::State& state) {
-  const QString path = Home().TwoPort(std::size_t(state.range(0)), state.range(1) != 0);
+  const QString path = TwoPort(std::size_t(state.range(0)), state.range(1) != 0);
   double graphDraws = 0, smithDraws = 0, smithHidden = 0, traces = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -159,7 +122,7 @@ BENCHMARK(BM_StartToDrawn)
 
 // A window showing the Smith tab of a 1,000,000-point file.
 std::unique_ptr<TfmMain> SmithWindow(bool random) {
-  auto window = ShownWindow({Home().TwoPort(1000000, random)});
+  auto window = ShownWindow({TwoPort(1000000, random)});
   ShowTab(*window, "tsSmith");
   return window;
 }
@@ -245,7 +208,7 @@ BENCHMARK(BM_SmithWheelStep)->ArgName("random")->Arg(0)->Arg(1)->Unit(benchmark:
 
 // The graph's unit combo, alternately MHz and GHz, until the graph is drawn.
 void BM_GraphUnitChange(benchmark::State& state) {
-  auto window = ShownWindow({Home().TwoPort(1000000, false)});
+  auto window = ShownWindow({TwoPort(1000000, false)});
   auto* units = window->findChild<QComboBox*>("cbUnits");
   const int choices[] = {fuMHz, fuGHz};
   int next = 0;
@@ -261,7 +224,7 @@ BENCHMARK(BM_GraphUnitChange)->Unit(benchmark::kMillisecond)->Iterations(6);
 // Opening a 4,082-port one-point file and showing its S-matrix, and then a
 // change of the shown quantity (which refills every cell).
 void BM_WideMatrixOpenAndShow(benchmark::State& state) {
-  const QString path = Home().Wide(int(state.range(0)));
+  const QString path = Wide(int(state.range(0)));
   auto window = ShownWindow();
   for (auto _ : state) {
     if (!window->OpenFile(path)) state.SkipWithError("open failed");
@@ -274,7 +237,7 @@ void BM_WideMatrixOpenAndShow(benchmark::State& state) {
 BENCHMARK(BM_WideMatrixOpenAndShow)->ArgName("ports")->Arg(4082)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WideMatrixDisplayChange(benchmark::State& state) {
-  auto window = ShownWindow({Home().Wide(int(state.range(0)))});
+  auto window = ShownWindow({Wide(int(state.range(0)))});
   ShowTab(*window, "tsMatrix");
   auto* display = window->findChild<QComboBox*>("cbDisplay");
   int next = 1;
@@ -289,12 +252,5 @@ BENCHMARK(BM_WideMatrixDisplayChange)->ArgName("ports")->Arg(4082)->Unit(benchma
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  Home();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunQtBenchmarks(argc, argv, [] { Home(); });
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "qtbench.h"
 #include "analysis/ustatistic.h"
 #include "analysis/uyieldanalisys.h"
 #include "data/ugoals.h"
@@ -188,12 +189,4 @@ BENCHMARK(BM_YieldFiveGoals)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTi
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "qtbench.h"
 #include "plot/tchart.h"
 #include "plot/tlineseries.h"
 #include "ui/chartview.h"
@@ -90,12 +91,4 @@ BENCHMARK(BM_MirrorAndReplotNewTraces)->Unit(benchmark::kMillisecond)->Iteration
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

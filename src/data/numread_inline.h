@@ -103,6 +103,43 @@ inline std::uint64_t EightDigitsValue(std::uint64_t v) {
   return i - start;
 }
 
+// The digits before and after the point at s[i..n) into `run`: the count of
+// all of them, and in `fractionDigits` of those after the point.
+[[gnu::always_inline]] inline std::size_t TakeMantissa(const char* s, std::size_t& i, std::size_t n, DigitRun& run,
+                                                       long& fractionDigits) {
+  std::size_t digits = TakeDigits(s, i, n, run);
+  fractionDigits = 0;
+  if (i < n && s[i] == '.') {
+    ++i;
+    fractionDigits = long(TakeDigits(s, i, n, run));
+    digits += std::size_t(fractionDigits);
+  }
+  return digits;
+}
+
+// The exponent at s[i..n) ("e" or "E", a sign, at least one digit), taken
+// when there is one; 0 and nothing taken when there is none. `AtTextEnd`:
+// the number ends the text, so a two-digit exponent can be taken at once.
+template <bool AtTextEnd>
+[[gnu::always_inline]] inline long TakeExponent(const char* s, std::size_t& i, std::size_t n) {
+  if (i >= n || (s[i] != 'e' && s[i] != 'E')) return 0;
+  std::size_t j = i + 1;
+  const long exponentSign = (j < n && s[j] == '-') ? -1 : 1;
+  j += std::size_t(j < n && (s[j] == '+' || s[j] == '-'));
+  const std::size_t firstExponentDigit = j;
+  long exponent = 0;
+  if (AtTextEnd && j + 2 == n && IsDigit(s[j]) && IsDigit(s[j + 1])) {
+    // The usual two-digit exponent, last in the text.
+    exponent = (s[j] - '0') * 10 + (s[j + 1] - '0');
+    j = n;
+  } else {
+    for (; j < n && IsDigit(s[j]); ++j) exponent = std::min<long>(exponent * 10 + (s[j] - '0'), 100000);
+  }
+  if (j == firstExponentDigit) return 0;  // an exponent without digits is not part of the number
+  i = j;
+  return exponent * exponentSign;
+}
+
 // The value of a number read as digits (`run`, of which `fractionDigits`
 // follow the point) and a decimal exponent; `body` is its text without the
 // sign, for the full conversion where the digits do not fit.
@@ -142,13 +179,8 @@ inline std::uint64_t EightDigitsValue(std::uint64_t v) {
   // One pass collects the digits; most file numbers fit in 19 of them,
   // and then the value needs no second scan.
   DigitRun run;
-  std::size_t digits = TakeDigits(s, i, n, run);
   long fractionDigits = 0;
-  if (i < n && s[i] == '.') {
-    ++i;
-    fractionDigits = long(TakeDigits(s, i, n, run));
-    digits += std::size_t(fractionDigits);
-  }
+  const std::size_t digits = TakeMantissa(s, i, n, run, fractionDigits);
   if (digits == 0) {
     const std::string_view rest = text.substr(bodyStart);
     if (EqualsNoCase(rest, "inf")) {
@@ -162,26 +194,7 @@ inline std::uint64_t EightDigitsValue(std::uint64_t v) {
     }
     return false;
   }
-  long exponent = 0;
-  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-    std::size_t j = i + 1;
-    const long exponentSign = (j < n && s[j] == '-') ? -1 : 1;
-    j += std::size_t(j < n && (s[j] == '+' || s[j] == '-'));
-    const std::size_t firstExponentDigit = j;
-    if (j + 2 == n && IsDigit(s[j]) && IsDigit(s[j + 1])) {
-      // The usual two-digit exponent.
-      exponent = (s[j] - '0') * 10 + (s[j + 1] - '0');
-      j = n;
-    } else {
-      for (; j < n && IsDigit(s[j]); ++j) exponent = std::min<long>(exponent * 10 + (s[j] - '0'), 100000);
-    }
-    if (j > firstExponentDigit) {  // an exponent without digits is not part of the number
-      i = j;
-      exponent *= exponentSign;
-    } else {
-      exponent = 0;
-    }
-  }
+  const long exponent = TakeExponent<true>(s, i, n);
   if (i != n) return false;
   value = ValueOf(run, fractionDigits, exponent, negative, text.substr(bodyStart));
   return true;
@@ -200,25 +213,9 @@ inline std::uint64_t EightDigitsValue(std::uint64_t v) {
   i += std::size_t(s[0] == '+' || s[0] == '-');
   const std::size_t bodyStart = i;
   DigitRun run;
-  std::size_t digits = TakeDigits(s, i, n, run);
   long fractionDigits = 0;
-  if (i < n && s[i] == '.') {
-    ++i;
-    fractionDigits = long(TakeDigits(s, i, n, run));
-    digits += std::size_t(fractionDigits);
-  }
-  long exponent = 0;
-  if (digits > 0 && i < n && (s[i] == 'e' || s[i] == 'E')) {
-    std::size_t j = i + 1;
-    const long exponentSign = (j < n && s[j] == '-') ? -1 : 1;
-    j += std::size_t(j < n && (s[j] == '+' || s[j] == '-'));
-    const std::size_t firstExponentDigit = j;
-    for (; j < n && IsDigit(s[j]); ++j) exponent = std::min<long>(exponent * 10 + (s[j] - '0'), 100000);
-    if (j > firstExponentDigit) {
-      i = j;
-      exponent *= exponentSign;
-    }
-  }
+  const std::size_t digits = TakeMantissa(s, i, n, run, fractionDigits);
+  const long exponent = digits > 0 ? TakeExponent<false>(s, i, n) : 0;
   if (digits == 0 || i > kMaxTextLength || (i < n && static_cast<unsigned char>(s[i]) > 0x21)) {
     // Not a plain number up to the word's end ("inf", "nan", text, a word
     // too long): the word as a whole decides.

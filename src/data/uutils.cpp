@@ -62,7 +62,9 @@ double ShiftDecimal(double Value, int Shift) {
 
 double ConvertUnits(int OldUnits, int NewUnits, double Frequency) {
   if (OldUnits == fuUndefined || NewUnits == fuUndefined || OldUnits == NewUnits) return Frequency;
-  if (!std::isfinite(Frequency) || Frequency == 0) return Frequency * GetCoefficient(OldUnits, NewUnits);
+  const auto named = [](int units) { return units >= fuHz && units <= fuTHz; };
+  if (!named(OldUnits) || !named(NewUnits) || !std::isfinite(Frequency) || Frequency == 0)
+    return Frequency * GetCoefficient(OldUnits, NewUnits);
   return ShiftDecimal(Frequency, (OldUnits - NewUnits) * 3);
 }
 

@@ -106,6 +106,8 @@ TEST(UnitsTest, ConversionEdgeValues) {
       {fuUndefined, fuMHz, 2.4, 2.4},
       {fuGHz, fuUndefined, 2.4, 2.4},
       {fuGHz, fuGHz, 0.1 + 0.2, 0.1 + 0.2},
+      {7, fuHz, 2.0, 2e21},  // a code beyond THz: its power of 1000
+
   };
   for (const Case& c : cases)
     EXPECT_EQ(ConvertUnits(c.from, c.to, c.value), c.expected) << c.value << " " << c.from << "->" << c.to;

@@ -27,7 +27,8 @@ class GoalTest {
 
   bool SlopedPasses(double x, double y) const {
     if (FFrom == FTo) {
-      // A segment of no width stands for every value between its ends.
+      // A segment of no width is a vertical limit over every value between
+      // its ends: passing it means lying beyond both.
       return FUpper ? (y < FStart && y < FStop) : (y > FStart && y > FStop);
     }
     const double line = FStart + (FStop - FStart) * ((x - FFrom) / (FTo - FFrom));

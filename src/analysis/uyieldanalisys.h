@@ -15,6 +15,11 @@
 // included, whichever end is the lower; it passes an upper limit only
 // strictly below the goal line at its frequency, a lower limit only strictly
 // above it. A value that is not a number fails.
+//
+// A sloped goal whose two ends fall on one frequency in the graph's unit is
+// a vertical limit there, over every value between its end values: a point
+// at that frequency passes an upper limit only strictly below both end
+// values, a lower limit only strictly above both.
 class TYieldAnalisys {
  public:
   // The graph chart and the unit of its X values; both are only read.

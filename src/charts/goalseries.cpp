@@ -51,11 +51,10 @@ bool IsGoalSeries(const TChartSeries& series) { return GoalTagOf(series) != null
 std::unique_ptr<TLineSeries> NewGoalSeries(const TGoalPtr& goal, int units) {
   auto series = std::make_unique<TLineSeries>();
   series->SetTitle(goal->Title);
-  const double k = GetCoefficient(fuHz, units);
   series->Reserve(4);
   for (int j = 0; j < 4; ++j) {
     const TDoublePoint p = goal->GetPoints(j);
-    series->AddXY(p.X * k, p.Y, goal->Title, clTAColor);
+    series->AddXY(ConvertUnits(fuHz, units, p.X), p.Y, goal->Title, clTAColor);
   }
   series->SetShowInLegend(false);
   series->SetSeriesColor(clBlue);

@@ -49,7 +49,7 @@ bool TChartHelper::SetUnits(int AValue) {
   if (AValue == FUnits) return true;
   // Values held in the undefined unit have no known scale to convert from.
   if (FUnits != fuUndefined)
-    Rescale(GetCoefficient(FUnits, AValue), UnitToString(AValue));
+    Rescale(FUnits, AValue);
   FUnits = AValue;
   UpdateBottomTitle();
   UpdateRange();
@@ -57,7 +57,9 @@ bool TChartHelper::SetUnits(int AValue) {
   return true;
 }
 
-void TChartHelper::Rescale(double Coefficient, const std::string& UnitName) {
+void TChartHelper::Rescale(int OldUnits, int NewUnits) {
+  const std::string unitName = UnitToString(NewUnits);
+  const auto convert = [OldUnits, NewUnits](double x) { return ConvertUnits(OldUnits, NewUnits, x); };
   for (std::size_t i = 0; i < FChart.SeriesCount(); ++i) {
     TChartSeries& series = FChart.Series(i);
     series.BeginUpdate();
@@ -67,24 +69,24 @@ void TChartHelper::Rescale(double Coefficient, const std::string& UnitName) {
     std::vector<std::size_t> rewrite;
     if (const auto* labeler = series.Labeler().target<TGraphPointLabeler>()) {
       TGraphPointLabeler relabelled = *labeler;
-      relabelled.UnitName = UnitName;
+      relabelled.UnitName = unitName;
       rewrite = series.StoredLabelIndices();
       std::vector<std::string> rests;
       rests.reserve(rewrite.size());
       for (const std::size_t j : rewrite) rests.emplace_back(SplitPointLabel(series.GetLabel(j)).Rest);
-      series.ScaleXValues(Coefficient);
+      series.MapXValues(convert);
       series.SetLabeler(std::move(relabelled));
       for (std::size_t k = 0; k < rewrite.size(); ++k) {
         const std::size_t j = rewrite[k];
-        series.SetLabel(j, GraphPointLabel(series.GetXValue(j), UnitName, series.GetYValue(j), rests[k]));
+        series.SetLabel(j, GraphPointLabel(series.GetXValue(j), unitName, series.GetYValue(j), rests[k]));
       }
     } else {
       std::vector<std::string> rests;
       rests.reserve(series.Count());
       for (std::size_t j = 0; j < series.Count(); ++j) rests.emplace_back(SplitPointLabel(series.GetLabel(j)).Rest);
-      series.ScaleXValues(Coefficient);
+      series.MapXValues(convert);
       for (std::size_t j = 0; j < series.Count(); ++j)
-        series.SetLabel(j, GraphPointLabel(series.GetXValue(j), UnitName, series.GetYValue(j), rests[j]));
+        series.SetLabel(j, GraphPointLabel(series.GetXValue(j), unitName, series.GetYValue(j), rests[j]));
     }
     series.EndUpdate();
   }
@@ -211,9 +213,8 @@ TLineSeries& TChartHelper::AddTrace(const TSNP& SNP, int ACol, int ARow, int Fmt
   const TDataFormat format = SNP.Options.DataFormat();
   const bool knownFormat = Fmt >= 0 && Fmt < kDisplayFormatCount;
   const int count = SNP.NetworkData.GetCount();
-  // FreqAs, with its unit factor worked out once.
+  // FreqAs: the file's frequencies in the graph's unit.
   const int fileUnits = SNP.Options.FrequencyUnitCode();
-  const double factor = fileUnits == fuUndefined ? 1.0 : GetCoefficient(fileUnits, FreqUnits);
   std::vector<double> xs(static_cast<std::size_t>(count)), ys(static_cast<std::size_t>(count));
   // Each point on its own, so stretches of them are worked out side by side.
   // A point that lacks the pair stops its stretch; the first of them is read
@@ -222,7 +223,7 @@ TLineSeries& TChartHelper::AddTrace(const TSNP& SNP, int ACol, int ARow, int Fmt
   std::vector<std::optional<int>> lacking(parts);
   FRun(parts, [&](std::size_t part) {
     for (std::size_t i = std::size_t(count) * part / parts; i < std::size_t(count) * (part + 1) / parts; ++i) {
-      const double x = SNP.NetworkData.FrequencyValue(int(i)) * factor;
+      const double x = ConvertUnits(fileUnits, FreqUnits, SNP.NetworkData.FrequencyValue(int(i)));
       try {
         const TDataPair& pair = SNP.NetworkData.GetSParameter(int(i), ARow, ACol);
         xs[i] = x;

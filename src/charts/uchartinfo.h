@@ -141,7 +141,8 @@ class TChartHelper {
                         bool PointsVisible);
 
  private:
-  void Rescale(double Coefficient, const std::string& UnitName);
+  // Brings the X values and point labels of every series from OldUnits into NewUnits.
+  void Rescale(int OldUnits, int NewUnits);
 
   TChart& FChart;
   TGoals& FGoals;

@@ -73,8 +73,7 @@ TDoublePoint TSmithGraphs::GetFreqMinMax(int Units) const {
   for (const auto& graph : FItems) {
     const auto own = graph->FrequencySpan();
     if (!own) continue;
-    const double k = GetCoefficient(graph->Units, Units);
-    const double ends[] = {own->X * k, own->Y * k};
+    const double ends[] = {ConvertUnits(graph->Units, Units, own->X), ConvertUnits(graph->Units, Units, own->Y)};
     span = MergeSpans(span, FiniteSpan(ends));
   }
   return span.value_or(TDoublePoint{});
@@ -93,7 +92,7 @@ std::string SmithPointLabel(double Frequency, int Units, double Re, double Im) {
 std::string TSmithPointLabeler::operator()(std::size_t Index, double, double) const {
   const std::size_t item = Drawn.empty() ? First + Index : Drawn.at(Index);
   const TSmithDataItem& drawn = Items->at(item);
-  return SmithPointLabel(drawn.Frequency * Coefficient, Units, drawn.Re, drawn.Im);
+  return SmithPointLabel(ConvertUnits(ItemUnits, Units, drawn.Frequency), Units, drawn.Re, drawn.Im);
 }
 
 TSmithHelper::TSmithHelper(TChart& AChart) : FChart(AChart) {}
@@ -176,14 +175,13 @@ TPolarSeries& TSmithHelper::Show(int Index) {
   series->SetLineWidth(TraceLineWidth);
   series->SetTitle(graph.Title);
   series->Clear();
-  const double c = GetCoefficient(graph.Units, FDisplayUnits);
   const double from = FLimits.fromFrequency();
   const double to = FLimits.toFrequency();
   // The items inside the window, and whether they follow one another (a
   // rising sweep always does).
   const auto& items = graph.Items();
   auto inside = [&](const TSmithDataItem& item) {
-    const double f = item.Frequency * c;
+    const double f = ConvertUnits(graph.Units, FDisplayUnits, item.Frequency);
     return from <= f && f <= to;
   };
   std::size_t count = 0, first = 0, last = 0;
@@ -194,7 +192,7 @@ TPolarSeries& TSmithHelper::Show(int Index) {
   }
   TSmithPointLabeler labeler;
   labeler.Items = graph.SharedItems();
-  labeler.Coefficient = c;
+  labeler.ItemUnits = graph.Units;
   labeler.Units = FDisplayUnits;
   labeler.First = first;
   if (count > 0 && last - first + 1 != count) {

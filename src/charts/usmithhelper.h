@@ -94,7 +94,7 @@ struct TSmithPointLabeler {
   // drawn items do not follow one another.
   std::size_t First = 0;
   std::vector<std::uint32_t> Drawn;
-  double Coefficient = 1.0;  // from the trace's unit into Units
+  int ItemUnits = fuHz;  // the unit of the items' frequencies
   int Units = fuHz;
   std::string operator()(std::size_t Index, double, double) const;
 };

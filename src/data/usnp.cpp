@@ -1060,10 +1060,7 @@ void TSNP::Clear() {
 }
 
 double TSNP::FreqAs(int Index, int Units) const {
-  const double f = NetworkData.FrequencyValue(Index);
-  const int code = Options.FrequencyUnitCode();
-  if (code == fuUndefined) return f;
-  return f * GetCoefficient(code, Units);
+  return ConvertUnits(Options.FrequencyUnitCode(), Units, NetworkData.FrequencyValue(Index));
 }
 
 std::string TSNP::GetShortFileName() const {

@@ -2,6 +2,7 @@
 
 #include "data/uconst.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -13,8 +14,58 @@ double GetCoefficient(int OldUnits, int NewUnits) {
   return std::pow(10.0, double(OldUnits - NewUnits) * 3.0);
 }
 
+namespace {
+
+// Every power of ten up to 1e22 is a double exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMostExactPower = 22;
+// Whole numbers below 2^53 are doubles exactly.
+constexpr double kExactWholeLimit = 9007199254740992.0;
+
+// digits * 10^exponent, rounded once, when both factors are exact doubles.
+bool ScaledExactly(double digits, int exponent, double& result) {
+  if (exponent > kMostExactPower || exponent < -kMostExactPower) return false;
+  result = exponent >= 0 ? digits * kExactPowersOfTen[exponent] : digits / kExactPowersOfTen[-exponent];
+  return true;
+}
+
+// The decimal that reads back as Value, moved by Shift decimal places and
+// read again: Value written as 2.4 becomes the double that 2400 or 0.0024
+// reads as, whatever the binary error of 2.4 itself. A value of at most 15
+// significant digits is always the decimal it was typed as.
+double ShiftDecimal(double Value, int Shift) {
+  // Fewest places first: whole digits over a power of ten, multiplied or
+  // divided once, are rounded once (as reading "24e2" is).
+  for (int places = 0; places <= 17; ++places) {
+    const double scaled = std::nearbyint(Value * kExactPowersOfTen[places]);
+    if (!(std::fabs(scaled) < kExactWholeLimit)) break;
+    if (scaled / kExactPowersOfTen[places] != Value) continue;
+    double result;
+    if (ScaledExactly(scaled, Shift - places, result)) return result;
+    break;
+  }
+  // Otherwise the shortest text of the value, with its exponent moved.
+  char text[64];
+  const auto written = std::to_chars(text, text + 40, Value, std::chars_format::scientific);
+  char* exponentMark = std::find(text, written.ptr, 'e');
+  int exponent = 0;
+  std::from_chars(exponentMark + (exponentMark[1] == '+' ? 2 : 1), written.ptr, exponent);
+  const auto end = std::to_chars(exponentMark + 1, text + sizeof text, exponent + Shift).ptr;
+  double result;
+  const auto read = std::from_chars(text, end, result);
+  if (read.ec != std::errc()) return Value * std::pow(10.0, double(Shift));  // beyond the double range
+  return result;
+}
+
+}  // namespace
+
 double ConvertUnits(int OldUnits, int NewUnits, double Frequency) {
-  return Frequency * GetCoefficient(OldUnits, NewUnits);
+  if (OldUnits == fuUndefined || NewUnits == fuUndefined || OldUnits == NewUnits) return Frequency;
+  const auto named = [](int units) { return units >= fuHz && units <= fuTHz; };
+  if (!named(OldUnits) || !named(NewUnits) || !std::isfinite(Frequency) || Frequency == 0)
+    return Frequency * GetCoefficient(OldUnits, NewUnits);
+  return ShiftDecimal(Frequency, (OldUnits - NewUnits) * 3);
 }
 
 std::string UnitToString(int Index) {

@@ -18,7 +18,15 @@ inline constexpr int fuTHz = 4;
 // Tag kinds of chart series.
 inline constexpr int tdkGoal = 1;
 
+// The factor from one unit to another, 10^(3 x (OldUnits - NewUnits)); 1
+// when either is undefined. It describes a conversion; values are converted
+// with ConvertUnits.
 double GetCoefficient(int OldUnits, int NewUnits);
+// Frequency, counted in OldUnits, counted in NewUnits: the double that the
+// same frequency typed in NewUnits reads as (2400 MHz becomes the 2.4 that
+// "2.4" reads as, not 2400 x 1e-3 = 2.4000000000000004), so a value and its
+// conversion compare equal in every unit. Unchanged when either unit is
+// undefined; not-a-number, infinities and zero keep their kind.
 double ConvertUnits(int OldUnits, int NewUnits, double Frequency);
 std::string UnitToString(int Index);
 int UnitFromString(std::string_view S);

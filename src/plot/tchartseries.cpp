@@ -161,9 +161,9 @@ void TChartSeries::SetYValue(std::size_t index, double y) {
   DataChanged();
 }
 
-void TChartSeries::ScaleXValues(double factor) {
+void TChartSeries::MapXValues(const std::function<double(double)>& map) {
   if (FX.empty()) return;
-  for (double& x : FX) x *= factor;
+  for (double& x : FX) x = map(x);
   DataChanged();
 }
 

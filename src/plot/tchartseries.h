@@ -100,9 +100,9 @@ class TChartSeries {
   // labeler, the label as it reads before the change is stored first.
   void SetXValue(std::size_t index, double x);
   void SetYValue(std::size_t index, double y);
-  // Multiplies every x by `factor` at once; unlike SetXValue this stores no
+  // Replaces every x by `map(x)` at once; unlike SetXValue this stores no
   // label: the labeler (the caller's to replace) sees the new values.
-  void ScaleXValues(double factor);
+  void MapXValues(const std::function<double(double)>& map);
   // On a series with a labeler, the label is stored for this point alone.
   void SetLabel(std::size_t index, std::string label);
   void SetColor(std::size_t index, TColor color);

@@ -494,7 +494,7 @@ TEST(ChartHelperTest, TraceLabelsWrittenOnDemandReadAsStoredOnes) {
       const int from = g.helper.Units();
       if (next == from) continue;
       std::vector<double> xs;
-      for (std::size_t i = 0; i < trace.Count(); ++i) xs.push_back(trace.GetXValue(i) * GetCoefficient(from, next));
+      for (std::size_t i = 0; i < trace.Count(); ++i) xs.push_back(ConvertUnits(from, next, trace.GetXValue(i)));
       g.helper.SetUnits(next);
       for (std::size_t i = 0; i < trace.Count(); ++i) {
         EXPECT_EQ(trace.GetXValue(i), xs[i]);

@@ -291,16 +291,16 @@ TEST(SmithHelperTest, PointLabelsWrittenOnDemandReadAsStoredOnes) {
   } windows[] = {{0, 5000}, {1, 2}, {1.25, 1.5}, {3, 3}, {2, 1}};
   for (int units : {fuMHz, fuKHz, fuGHz, fuHz, fuTHz}) {
     ASSERT_TRUE(smith.SetDisplayUnits(units));
-    const double k = GetCoefficient(fuMHz, units);
+    const auto shown = [units](double mhz) { return ConvertUnits(fuMHz, units, mhz); };
     for (const Window& w : windows) {
       SCOPED_TRACE(std::to_string(units) + " " + std::to_string(w.from));
-      smith.Limits().SetFromFrequency(w.from * k);
-      smith.Limits().SetToFrequency(w.to * k);
+      smith.Limits().SetFromFrequency(shown(w.from));
+      smith.Limits().SetToFrequency(shown(w.to));
       const TPolarSeries& s = smith.Show(0);
       std::vector<std::string> stored;
       for (const TSmithDataItem& item : items) {
-        const double f = item.Frequency * k;
-        if (w.from * k <= f && f <= w.to * k) stored.push_back(SmithPointLabel(f, units, item.Re, item.Im));
+        const double f = shown(item.Frequency);
+        if (shown(w.from) <= f && f <= shown(w.to)) stored.push_back(SmithPointLabel(f, units, item.Re, item.Im));
       }
       ASSERT_EQ(s.Count(), stored.size());
       for (std::size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(s.GetLabel(i), stored[i]) << i;
@@ -314,7 +314,7 @@ TEST(SmithHelperTest, PointLabelsWrittenOnDemandReadAsStoredOnes) {
   smith.Graphs().GetItems(0).Clear();
   EXPECT_EQ(drawn.GetLabel(0), first);
   EXPECT_EQ(drawn.GetLabel(drawn.Count() - 1),
-            SmithPointLabel(1234.56789 * GetCoefficient(fuMHz, fuTHz), fuTHz, 10.5 * 10 - 20, 123456.78915 / 11));
+            SmithPointLabel(ConvertUnits(fuMHz, fuTHz, 1234.56789), fuTHz, 10.5 * 10 - 20, 123456.78915 / 11));
 }
 
 TEST(SmithHelperTest, ShowRefillsTheTracesSeriesAndMovesItToTheEnd) {

@@ -27,6 +27,16 @@ void CheckGoal(const TGoal& g) {
   FUZZ_CHECK(g.Sloped == !(g.GoalStop() == g.Goal()));
   FUZZ_CHECK(!g.Active);
   FUZZ_CHECK(!g.Title.empty());
+  // The ends in every display unit: not-a-number stays so, the sign stays,
+  // and the order of the two ends stays (the yield relies on it).
+  for (int units = fuHz; units <= fuTHz; ++units) {
+    const double from = ConvertUnits(fuHz, units, g.FromFrequency());
+    const double to = ConvertUnits(fuHz, units, g.ToFrequency());
+    FUZZ_CHECK(std::isnan(from) == std::isnan(g.FromFrequency()));
+    FUZZ_CHECK(std::isnan(from) || std::signbit(from) == std::signbit(g.FromFrequency()));
+    if (g.FromFrequency() <= g.ToFrequency()) FUZZ_CHECK(from <= to);
+    if (g.FromFrequency() == g.ToFrequency()) FUZZ_CHECK(from == to);
+  }
   // The goals grid shows the values with the label format.
   for (double v : {g.FromFrequency(), g.ToFrequency(), g.Goal(), g.GoalStop()}) {
     FUZZ_CHECK(!FloatToStrFine(v, '.').empty());

@@ -118,8 +118,8 @@ TEST(SeriesTest, LabelerWritesLabelsAsTheyReadWhenThePointWasWritten) {
   EXPECT_EQ(s.StoredLabelIndices(), (std::vector<std::size_t>{0, 1}));
   EXPECT_EQ(s.GetLabel(2), "2:6,7");
 
-  // Scaling every x at once stores nothing: the labeler sees the new values.
-  s.ScaleXValues(2);
+  // Mapping every x at once stores nothing: the labeler sees the new values.
+  s.MapXValues([](double x) { return 2 * x; });
   EXPECT_EQ(s.GetXValue(2), 12);
   EXPECT_EQ(s.GetLabel(2), "2:12,7");
   EXPECT_EQ(s.GetLabel(1), "1:3,4");

@@ -179,5 +179,39 @@ TEST_F(RangesTest, SmithPanelKeepsAnEndWhoseTextIsNoNumber) {
   EXPECT_EQ(chart.Series(29).Count(), 201u);
 }
 
+// A window typed in one unit keeps the points on its ends in every unit the
+// Smith chart is then shown in: its ends become what they read as when typed
+// in that unit.
+TEST_F(RangesTest, SmithWindowKeepsThePointsOnItsEndsInEveryUnit) {
+  auto window = MakeWindow();
+  OpenByMenu(*window, Example("bandpass.s2p"));  // 1 to 3 GHz in steps of 0.01 GHz
+  ShowTab(*window, "tsSmith");
+  ASSERT_TRUE(ChoosePopupItem(window->SmithView(), window->SmithPopup(), "miSmithLimits"));
+  const TChart& chart = window->SmithChart();
+  struct Case {
+    const char *unit, *from, *to;
+    std::size_t points;
+    const char* fromInGHz;
+  } cases[] = {
+      {"MHz", "2400", "2500", 11, "2.4"},
+      {"Hz", "1.01e9", "1030000000", 3, "1.01"},
+      {"GHz", "2.41", "2.45", 5, "2.41"},
+      {"kHz", "2990000", "3000000", 2, "2.99"},
+      {"THz", "0.0015", "0.00152", 3, "1.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    Choose(*window, "cbSmithUnits", c.unit);
+    Type(Edit(*window, "edSmithFrom"), c.from, false);
+    Type(Edit(*window, "edSmithTo"), c.to);
+    EXPECT_EQ(chart.Series(29).Count(), c.points);
+    for (const char* unit : {"GHz", "MHz", "kHz", "Hz", "THz", "GHz"}) {
+      Choose(*window, "cbSmithUnits", unit);
+      EXPECT_EQ(chart.Series(29).Count(), c.points) << unit;
+    }
+    EXPECT_EQ(EditText(*window, "edSmithFrom"), c.fromInGHz);
+  }
+}
+
 }  // namespace
 }  // namespace crvtest

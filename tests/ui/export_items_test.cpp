@@ -15,7 +15,7 @@ using ExportItemsTest = WindowTest;
 
 // A file's bytes decoded by their content alone, its name unseen.
 struct Decoded {
-  QByteArray format;
+  QString format;
   QImage image;
 };
 
@@ -25,7 +25,7 @@ Decoded Decode(const fs::path& path) {
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
   Decoded decoded;
-  decoded.format = reader.format();
+  decoded.format = QString::fromLatin1(reader.format());
   decoded.image = reader.read();
   return decoded;
 }
@@ -77,9 +77,9 @@ TEST_F(ExportItemsTest, EveryImageItemWritesItsOwnFormatOfItsTabsChart) {
     else
       ASSERT_TRUE(RightClickPath(chart.view, popups[c.chart], c.path));
     ASSERT_TRUE(fs::is_regular_file(saved)) << Status(*window).toStdString();
-    EXPECT_EQ(dialogs_->saveSuffixes.last(), c.suffix);
+    EXPECT_EQ(dialogs_->saveSuffixes.last(), QString(c.suffix));
     const Decoded decoded = Decode(saved);
-    EXPECT_EQ(decoded.format, c.format);
+    EXPECT_EQ(decoded.format, QString(c.format));
     ASSERT_FALSE(decoded.image.isNull());
     EXPECT_EQ(decoded.image.size(), chart.view->size());
     const int tolerance = decoded.format == "jpeg" ? jpegTolerance : 0;

@@ -1,6 +1,6 @@
 // The trace colour dialog's colour choice as the user meets it: a trace's
-// colour cell opens the desktop's colour dialog, whose custom colours are
-// the program's presets.
+// colour cell opens the desktop's colour dialog at black, with the
+// program's presets as its custom colours.
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -52,26 +52,28 @@ QWidget* CellsUnder(QDialog* dialog, const QString& caption) {
   return nullptr;
 }
 
-TEST_F(ColourDialogTest, ATracesColourCellOffersThePresetCustomColours) {
+TEST_F(ColourDialogTest, ATracesColourCellOpensAtBlackWithThePresetCustomColours) {
   auto window = MakeWindow();
   OpenByMenu(*window, Example("bandpass.s2p"));
   const TChartSeries& trace = window->GraphChart().Series(0);
   const TColor before = trace.SeriesColor();
 
   std::vector<QStringList> custom;
+  QColor startedAt;
   ModalHandler traces([&](QDialog* dialog) {
     QWidget* colourCell = dialog->findChild<QTableWidget*>("sgColors")->cellWidget(0, 2);
     ASSERT_NE(colourCell, nullptr);
     DesktopDialogsInUse desktop(dialogs_);
     WhenShown picker([&](QDialog* shown) {
-      if (!qobject_cast<QColorDialog*>(shown)) return;
+      auto* colours = qobject_cast<QColorDialog*>(shown);
+      if (!colours) return;
+      startedAt = colours->currentColor();
       QWidget* cells = CellsUnder(shown, "Custom colors");
       EXPECT_NE(cells, nullptr);
       if (cells) custom = CellColours(cells, 2, 8);
       ClickOn(shown->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel));
     });
     ClickOn(colourCell);
-    EXPECT_TRUE(picker.shown());
     ClickOn(dialog->findChild<QPushButton*>("bOK"));
   });
   ASSERT_TRUE(RightClickPath(window->GraphView(), window->GraphPopup(), {"miTraces"}));
@@ -83,6 +85,7 @@ TEST_F(ColourDialogTest, ATracesColourCellOffersThePresetCustomColours) {
                         {"#000000", "#008000", "#000080", "#008080", "#c0c0c0", "#00ff00", "#0000ff", "#00ffff"},
                         {"#800000", "#808000", "#800080", "#808080", "#ff0000", "#ffff00", "#ff00ff", "#ffffff"},
                     }));
+  EXPECT_EQ(startedAt, QColor(Qt::black));
   EXPECT_EQ(trace.SeriesColor(), before);  // cancelled
 }
 

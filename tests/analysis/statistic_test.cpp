@@ -328,6 +328,41 @@ TEST(StatisticValuesTest, ShortTracesGiveNumbers) {
   EXPECT_EQ(s.helper.Interpol(0.5, 2), -1);
 }
 
+TEST(StatisticValuesTest, RepeatedFrequencyOfALaterTraceCountsWhereTheSearchEnds) {
+  // Trace 1 holds 2 twice. The halving search over its records (lo and hi
+  // moved to mid on >= and <= until they meet or are neighbours) decides
+  // which of the two records counts at 2:
+  //   1, 2, 2, 3:     lo 0, hi 3, mid 1 holds 2: lo = hi = 1, the first (5)
+  //   1, 2, 2, 3, 4:  lo 0, hi 4, mid 2 holds 2: lo = hi = 2, the second (7)
+  // Trace 0 is 0 everywhere, so the average is half of trace 1's value, and
+  // the deviation is that half too. The grid holds 2 once.
+  struct Case {
+    const char* name;
+    Points later;
+    std::vector<double> grid, max, average;
+  } cases[] = {
+      {"first of the pair", {{1, 0}, {2, 5}, {2, 7}, {3, 9}}, {1, 2, 3}, {0, 5, 9}, {0, 2.5, 4.5}},
+      {"second of the pair", {{1, 0}, {2, 5}, {2, 7}, {3, 9}, {4, 9}}, {1, 2, 3, 4}, {0, 7, 9, 9}, {0, 3.5, 4.5, 4.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Stats s({{{1, 0}, {2, 0}, {3, 0}}, c.later});
+    ASSERT_EQ(s.helper.Frequencies(), c.grid);
+    for (std::size_t i = 0; i < c.grid.size(); ++i) {
+      const double f = c.grid[i];
+      EXPECT_EQ(s.helper.MinValue(f), 0) << f;
+      EXPECT_EQ(s.helper.MaxValue(f), c.max[i]) << f;
+      EXPECT_EQ(s.helper.Average(f), c.average[i]) << f;
+      EXPECT_EQ(s.helper.QuadraticMean(f, c.average[i]), c.average[i]) << f;
+    }
+    const TStatisticTable table = s.helper.Table(1, 4, true);
+    EXPECT_EQ(table.Frequency, c.grid);
+    EXPECT_EQ(table.Max, c.max);
+    EXPECT_EQ(table.Average, c.average);
+    EXPECT_EQ(table.Deviation, c.average);
+  }
+}
+
 TEST(StatisticValuesTest, ValuesThatAreNotNumbersTakeNoPart) {
   // Trace 3 is not a number at 2 (and so on both sides of it) and infinite at 3.
   std::vector<Points> traces = Three;

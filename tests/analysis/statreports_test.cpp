@@ -164,6 +164,49 @@ TEST(StatReportsTest, PointsLabelsAndBandOrder) {
   EXPECT_EQ(f.Series("Sigma 3 ").GetLabel(0), " -Sigma 3. Freq: 1 -0.4495");
 }
 
+TEST(StatReportsTest, EveryReportCoversAGridLongerThanTheBandBuffer) {
+  // 5,000 grid frequencies: bands built over more than one buffer of 2,048
+  // bars, the statistics over many blocks, and with 110 copies enough work
+  // for the grid to be cut into pieces worked on side by side (on a machine
+  // with more than one thread). Half the copies lie 1 below the line y = x,
+  // half 1 above it, so at every x the minimum is x - 1, the maximum x + 1,
+  // the average x and the deviation 1, all exact.
+  constexpr int Frequencies = 5000;
+  Fixture f;
+  for (int k = 0; k < 110; ++k) {
+    Points points;
+    for (int i = 0; i < Frequencies; ++i) points.push_back({i, i + (k % 2 == 0 ? -1 : 1)});
+    f.AddTrace("T" + std::to_string(k), points);
+  }
+  f.stats.SetReports(AllStatisticReports);
+  f.Select();
+
+  std::vector<double> x(Frequencies);
+  for (int i = 0; i < Frequencies; ++i) x[std::size_t(i)] = i;
+  auto shifted = [&](double by) {
+    std::vector<double> y = x;
+    for (double& v : y) v += by;
+    return y;
+  };
+  EXPECT_EQ(f.Series("Minimum").XValues(), x);
+  EXPECT_EQ(f.Series("Minimum").YValues(), shifted(-1));
+  EXPECT_EQ(f.Series("Maximum").YValues(), shifted(1));
+  EXPECT_EQ(f.Series("Average").YValues(), x);
+  EXPECT_EQ(f.Series("Standard deviation").YValues(), std::vector<double>(Frequencies, 1.0));
+  for (const int level : {1, 2, 3}) {
+    SCOPED_TRACE(level);
+    // Two points per frequency, the lower first.
+    std::vector<double> bandX, bandY;
+    for (int i = 0; i < Frequencies; ++i) {
+      bandX.insert(bandX.end(), {double(i), double(i)});
+      bandY.insert(bandY.end(), {double(i - level), double(i + level)});
+    }
+    const TChartSeries& band = f.Series("Sigma " + std::to_string(level) + " ");
+    EXPECT_EQ(band.XValues(), bandX);
+    EXPECT_EQ(band.YValues(), bandY);
+  }
+}
+
 TEST(StatReportsTest, LabelsUseTheDecimalSeparator) {
   struct Case {
     char separator;

@@ -95,6 +95,7 @@ TEST(YieldTest, FlatUpperLimit) {
                      {"above at the stop frequency", {{1.5, -12}, {2, -9.99}}, false},
                      {"not a number inside", {{1.5, NaN}}, false},
                      {"frequency not a number", {{NaN, 0}, {1.5, -11}}, true},
+                     {"below before the range, above inside", {{0.5, -20}, {1.5, -5}}, false},
                  },
                  "flat upper");
 }
@@ -124,6 +125,7 @@ TEST(YieldTest, SlopedLimits) {
                      {"below at both ends", {{1, -10.1}, {2, -20.1}}, true},
                      {"above at the end", {{1, -10.1}, {2, -19.9}}, false},
                      {"outside", {{0.5, 0}, {3, 0}}, true},
+                     {"below before the range, above inside", {{0.5, -30}, {1.5, -14.9}}, false},
                  },
                  "sloped upper");
   const TGoalPtr lower = goals.Add("Rise", 1e9, 2e9, -10, -20, false);

@@ -15,6 +15,7 @@
 #include "plot/tchart.h"
 #include "ui/chartcolor.h"
 #include "ui/chartview.h"
+#include "ui/image_probe.h"
 #include "ui/window_fixture.h"
 
 namespace crvtest {
@@ -22,19 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using ExportTest = WindowTest;
-
-// A pixel within `tolerance` of the colour in every channel.
-bool HasColour(const QImage& image, const QColor& colour, int tolerance) {
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-  for (int y = 0; y < rgb.height(); ++y)
-    for (int x = 0; x < rgb.width(); ++x) {
-      const QColor c = rgb.pixelColor(x, y);
-      if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance &&
-          std::abs(c.blue() - colour.blue()) <= tolerance)
-        return true;
-    }
-  return false;
-}
 
 QString Url(const fs::path& path) { return QUrl::fromLocalFile(QString::fromStdString(path.string())).toString(); }
 

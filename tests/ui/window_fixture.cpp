@@ -309,6 +309,15 @@ bool WindowTest::ChoosePopupPath(QWidget* owner, QMenu* popup, std::initializer_
   return chosen;
 }
 
+bool WindowTest::RightClickPath(QWidget* owner, QMenu* popup, std::initializer_list<const char*> path, QPoint at) {
+  if (at.isNull()) at = owner->rect().center();
+  QWidget* top = owner->window();
+  QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, owner->mapTo(top, at));
+  const bool chosen = ClickMenuPath(popup, path);
+  QCoreApplication::processEvents();
+  return chosen;
+}
+
 WindowTest::ModalHandler::ModalHandler(std::function<void(QDialog*)> act)
     : timer_(std::make_unique<QTimer>()), act_(std::move(act)) {
   QObject::connect(timer_.get(), &QTimer::timeout, [this] {

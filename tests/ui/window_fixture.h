@@ -168,6 +168,9 @@ class WindowTest : public ::testing::Test {
   static void ChooseMenuPath(const TfmMain& window, const char* menu, std::initializer_list<const char*> path);
   // Right-clicks `owner` and clicks down the path in its pop-up.
   static bool ChoosePopupPath(QWidget* owner, QMenu* popup, std::initializer_list<const char*> path, QPoint at = {});
+  // Right-clicks `owner` with the mouse, through its window as the desktop
+  // delivers the click (the press opens `popup`), and clicks down the path.
+  static bool RightClickPath(QWidget* owner, QMenu* popup, std::initializer_list<const char*> path, QPoint at = {});
 
   // Acts on the next modal dialog while its own event loop runs: made
   // before the command that opens the dialog, it waits for the dialog to

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
@@ -211,6 +212,27 @@ void WindowTest::ClickItemBox(QListWidget* list, int row) {
   option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
   const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
   ClickOn(list->viewport(), box.center());
+}
+
+::testing::AssertionResult WindowTest::ShowsWholeText(QLineEdit* edit) {
+  // Painted first, so the edit has scrolled its text as it shows it.
+  edit->repaint();
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.rect = edit->contentsRect();
+  option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+  option.state |= QStyle::State_Sunken;
+  // The text area as the edit paints it: the style's contents rectangle
+  // less the text margins and the edit's own two pixels on each side.
+  const QRect area = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                         .marginsRemoved(edit->textMargins())
+                         .adjusted(2, 0, -2, 0);
+  const int textWidth = edit->fontMetrics().horizontalAdvance(edit->text());
+  const int first = edit->cursorPositionAt(QPoint(area.left(), area.center().y()));
+  if (textWidth <= area.width() && first == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << '"' << edit->text().toStdString() << "\" is " << textWidth
+                                       << " pixels wide in a text area of " << area.width()
+                                       << ", shown from character " << first;
 }
 
 void WindowTest::ClickCell(QTableWidget* grid, int row, int column) {

@@ -91,6 +91,10 @@ class WindowTest : public ::testing::Test {
   static QLineEdit* Edit(const TfmMain& window, const char* name) { return Child<QLineEdit>(window, name); }
   static QString EditText(const TfmMain& window, const char* name) { return Edit(window, name)->text(); }
   // The status bar's one text, as shown.
+  // Whether a line edit, as laid out now, draws its whole text: the text's
+  // width within the part of the edit that the style leaves for text, and
+  // the first character at the left of that part.
+  static ::testing::AssertionResult ShowsWholeText(QLineEdit* edit);
   static QString Status(const TfmMain& window) { return Child<QLabel>(window, "lStatus")->text(); }
   static QString Log(const TfmMain& window) { return Child<QPlainTextEdit>(window, "mLog")->toPlainText(); }
 

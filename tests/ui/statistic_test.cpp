@@ -2,8 +2,10 @@
 // through their dialogs, the pop-up's View All, Goals, Limits and Clear, the
 // statistic frequency panel with its slider, the wheel zoom with goal side
 // marks, and Calculate Yield's message.
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <numeric>
 
 #include "analysis/ustatistic.h"
 #include "data/ugoals.h"
@@ -157,6 +159,41 @@ TEST_F(StatisticTest, GenerateDrawsTheChosenReportsInOrderWithoutTheGoals) {
   // The set chosen stays for the next selection.
   SelectGraphs(*window, [](TfmSelectGraph& d) { Press(d, "bOK"); });
   EXPECT_EQ(stats.SeriesCount(), 8u);
+}
+
+TEST_F(StatisticTest, TheReportDialogOpensWithEveryColumnWholeAndStretchesThem) {
+  auto window = Start(kMidGoal);
+  Generate(*window, [](TfmSelectStatistic& d) {
+    auto* grid = d.findChild<QTableWidget*>("sgStatistic");
+    QHeaderView* header = grid->horizontalHeader();
+    auto widths = [&] {
+      std::vector<int> w;
+      for (int c = 0; c < grid->columnCount(); ++c) w.push_back(header->sectionSize(c));
+      return w;
+    };
+    auto fillsTheGrid = [&] {
+      const std::vector<int> w = widths();
+      EXPECT_EQ(std::accumulate(w.begin(), w.end(), 0), grid->viewport()->width());
+      EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    };
+    fillsTheGrid();
+    for (int c = 0; c < grid->columnCount(); ++c) {
+      EXPECT_GE(header->sectionViewportPosition(c), 0) << c;
+      EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), grid->viewport()->width()) << c;
+      EXPECT_TRUE(ShowsWholeTitle(header, c)) << c;
+    }
+    for (int r = 0; r < grid->rowCount(); ++r)
+      for (int c : {TfmSelectStatistic::NameColumn, TfmSelectStatistic::DescriptionColumn})
+        EXPECT_TRUE(ShowsWholeText(grid, r, c)) << r << ", " << c;
+
+    // A wider window widens every column.
+    const std::vector<int> before = widths();
+    d.resize(d.width() + 200, d.height());
+    QCoreApplication::processEvents();
+    fillsTheGrid();
+    for (int c = 0; c < grid->columnCount(); ++c) EXPECT_GT(widths()[c], before[c]) << c;
+    Press(d, "bCancel");
+  });
 }
 
 TEST_F(StatisticTest, ClearBringsTheInstructionsBackUntilTheNextReports) {

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
@@ -233,6 +234,48 @@ void WindowTest::ClickItemBox(QListWidget* list, int row) {
   return ::testing::AssertionFailure() << '"' << edit->text().toStdString() << "\" is " << textWidth
                                        << " pixels wide in a text area of " << area.width()
                                        << ", shown from character " << first;
+}
+
+namespace {
+
+::testing::AssertionResult Fits(const QString& text, int width, int room) {
+  if (width <= room) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << '"' << text.toStdString() << "\" is " << width << " pixels wide in " << room;
+}
+
+}  // namespace
+
+::testing::AssertionResult WindowTest::ShowsWholeText(QTableWidget* grid, int row, int column) {
+  const QTableWidgetItem* item = grid->item(row, column);
+  if (!item) return ::testing::AssertionFailure() << "no cell " << row << ", " << column;
+  QStyleOptionViewItem option;
+  option.initFrom(grid->viewport());
+  option.widget = grid;
+  option.rect = grid->visualItemRect(item);
+  option.features = QStyleOptionViewItem::HasDisplay;
+  option.text = item->text();
+  option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  QStyle* style = grid->style();
+  // The style draws the text inside its text rectangle less a margin on
+  // either side, and elides it where it is wider.
+  const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &option, grid);
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+  return Fits(item->text(), grid->fontMetrics().horizontalAdvance(item->text()), text.width() - 2 * margin);
+}
+
+::testing::AssertionResult WindowTest::ShowsWholeTitle(QHeaderView* header, int section) {
+  const QString title = header->model()->headerData(section, header->orientation()).toString();
+  QStyleOptionHeader option;
+  option.initFrom(header);
+  option.rect = QRect(0, 0, header->sectionSize(section), header->height());
+  option.section = section;
+  option.text = title;
+  option.textAlignment = header->defaultAlignment();
+  QStyle* style = header->style();
+  // As the header elides a title: its label rectangle less the margins.
+  const QRect label = style->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+  const int margin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  return Fits(title, header->fontMetrics().horizontalAdvance(title), label.width() - margin);
 }
 
 void WindowTest::ClickCell(QTableWidget* grid, int row, int column) {

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -95,6 +96,10 @@ class WindowTest : public ::testing::Test {
   // width within the part of the edit that the style leaves for text, and
   // the first character at the left of that part.
   static ::testing::AssertionResult ShowsWholeText(QLineEdit* edit);
+  // The same for a grid cell, in the text rectangle the style gives the
+  // cell at its column's width now, and for a header section's title.
+  static ::testing::AssertionResult ShowsWholeText(QTableWidget* grid, int row, int column);
+  static ::testing::AssertionResult ShowsWholeTitle(QHeaderView* header, int section);
   static QString Status(const TfmMain& window) { return Child<QLabel>(window, "lStatus")->text(); }
   static QString Log(const TfmMain& window) { return Child<QPlainTextEdit>(window, "mLog")->toPlainText(); }
 

@@ -106,6 +106,40 @@ TEST_F(StatisticTest, SelectGraphsNamesTheTracesItCouldNotCopy) {
   EXPECT_EQ(window->StatChart().Series(0).Count(), 201u);
 }
 
+TEST_F(StatisticTest, TheStatusNamesTheTracesWithoutAFiniteValue) {
+  // S2,2 is zero everywhere: its dB magnitude is minus infinity at every point.
+  WriteFile("Documents/Corvina/goals/default.gls", kMidGoal);
+  auto window = MakeWindow();
+  OpenByMenu(*window, WriteFile("amp.s2p",
+                                "# GHz S RI R 50\n"
+                                "1 0.5 0 0.1 0 0.1 0 0 0\n"
+                                "2 0.25 0 0.2 0 0.2 0 0 0\n"));
+  ASSERT_EQ(SeriesTitles(window->GraphChart()),
+            (std::vector<std::string>{"DB |S1,1|  amp", "DB |S2,2|  amp", "DB |S2,1|  amp"}));
+  ShowTab(*window, "tsStatistic");
+  const QString expected = "Statistics of 2 traces; left out, no finite value: DB |S2,2|  amp";
+
+  SelectGraphs(*window, [](TfmSelectGraph& d) {
+    Press(d, "bSelectAll");
+    Press(d, "bOK");
+  });
+  EXPECT_EQ(Status(*window), expected);
+  EXPECT_EQ(window->StatHelper().GetCount(), 3);
+  // The average is over the other two: 20 log 0.5 and 20 log 0.1 at 1 GHz.
+  const TChart& stats = window->StatChart();
+  ASSERT_EQ(stats.Series(2).Title(), "Average");
+  EXPECT_DOUBLE_EQ(stats.Series(2).GetYValue(0), (20 * std::log10(0.5) + 20 * std::log10(0.1)) / 2);
+
+  // Generate and the frequency panel's Apply say the same.
+  window->SetStatus("");
+  Generate(*window, [](TfmSelectStatistic& d) { Press(d, "bOK"); });
+  EXPECT_EQ(Status(*window), expected);
+  window->SetStatus("");
+  ASSERT_TRUE(ChoosePopupItem(window->StatView(), window->StatsPopup(), "miStatsLimits"));
+  Click(*window, "bStatsApplyRange");
+  EXPECT_EQ(Status(*window), expected);
+}
+
 TEST_F(StatisticTest, SelectGraphsWithNothingTickedEmptiesTheStatistics) {
   auto window = Start(kMidGoal);
   StatsGoals(*window, Tick({0}));

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <algorithm>
 #include <numeric>
 
 #include "ui/tickcell.h"

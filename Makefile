@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 FUZZ_SECONDS ?= 600
 
-.PHONY: all deps configure build run test test-asan bench fuzz examples clean
+.PHONY: all deps configure build run test test-asan bench fuzz examples screenshots clean
 
 all: build
 
@@ -37,6 +37,10 @@ bench: build
 examples: configure
 	cmake --build $(BUILD) -j $(JOBS) --target crv_generate
 	./$(BUILD)/bench/crv_generate examples
+
+# The README's pictures in docs/, drawn offscreen from the examples.
+screenshots: build
+	./$(BUILD)/bench/crv_screenshots examples docs
 
 # Each fuzz target runs FUZZ_SECONDS; findings land in $(FUZZ_BUILD)/artifacts.
 FUZZ_TARGETS := fuzz_touchstone fuzz_goals fuzz_numbers

@@ -30,6 +30,7 @@ class BenchHome {
     std::filesystem::remove_all(FPath, ignored);
   }
   BenchHome(const BenchHome&) = delete;
+  const std::filesystem::path& Path() const { return FPath; }
   BenchHome& operator=(const BenchHome&) = delete;
 
   // The path of `name` in the home, its text made by `make` on first use.

@@ -15,6 +15,36 @@ function(crv_add_library name dir)
   endif()
 endfunction()
 
+# The headers of the window forms: uic turns each FORM.ui into ui_FORM.h in
+# <build>/forms, one build step per form. The build knows these headers as
+# its own outputs, so when a form changes one build remakes the header and
+# recompiles every file whose dependency list names it. (AUTOUIC makes them
+# as a side effect of its own step, which the compiler's dependency files
+# cannot point at: a form edit then took two builds to reach the objects.)
+function(crv_add_forms target)
+  set(dir ${CMAKE_BINARY_DIR}/forms)
+  set(headers)
+  foreach(form ${ARGN})
+    get_filename_component(name ${form} NAME_WE)
+    set(header ${dir}/ui_${name}.h)
+    add_custom_command(OUTPUT ${header}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND Qt6::uic -o ${header} ${form}
+      DEPENDS ${form}
+      COMMENT "Generating ui_${name}.h"
+      VERBATIM)
+    list(APPEND headers ${header})
+  endforeach()
+  target_sources(${target} PRIVATE ${headers})
+  target_include_directories(${target} PRIVATE ${dir})
+  # A build tree made before may still hold AUTOUIC's copies in the AUTOMOC
+  # include folder, which the compiler searches first.
+  file(GLOB stale ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include*/ui_*.h)
+  if(stale)
+    file(REMOVE ${stale})
+  endif()
+endfunction()
+
 # One GoogleTest program per test folder.
 function(crv_add_test_folder name dir)
   cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
@@ -28,7 +58,7 @@ function(crv_add_test_folder name dir)
   target_compile_definitions(${name} PRIVATE CRV_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
                                              CRV_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
   if(ARG_QT)
-    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()

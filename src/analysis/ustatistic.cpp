@@ -362,6 +362,16 @@ double TStatHelper::MaxFrequency() const {
   return r;
 }
 
+std::vector<std::string> TStatHelper::TitlesWithoutFiniteValue() const {
+  std::vector<std::string> titles;
+  for (const auto& data : FSource) {
+    const auto records = data->Records();
+    if (std::none_of(records.begin(), records.end(), [](const TStatisticDataRec& r) { return std::isfinite(r.Value); }))
+      titles.push_back(data->Title);
+  }
+  return titles;
+}
+
 int TStatHelper::FindTitle(std::string_view ATitle) const {
   for (std::size_t i = 0; i < FSource.size(); ++i)
     if (FSource[i]->Title == ATitle) return int(i);

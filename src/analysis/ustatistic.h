@@ -186,6 +186,9 @@ class TStatHelper {
   // Lowest MinFrequency and highest MaxFrequency of the copies; 0 without copies.
   double MinFrequency() const;
   double MaxFrequency() const;
+  // Titles of the copies, in order, none of whose values is a finite
+  // number: they take part in no statistic.
+  std::vector<std::string> TitlesWithoutFiniteValue() const;
   // Index of the first copy titled exactly ATitle; -1 when none.
   int FindTitle(std::string_view ATitle) const;
   int GetCount() const { return int(FSource.size()); }

@@ -51,6 +51,7 @@ class DesktopDialogs : public Dialogs {
     QFileDialog dialog(parent, title, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
   }
@@ -78,14 +79,14 @@ class DesktopDialogs : public Dialogs {
 };
 
 std::unique_ptr<Dialogs>& Installed() {
-  static std::unique_ptr<Dialogs> dialogs = std::make_unique<DesktopDialogs>();
+  static std::unique_ptr<Dialogs> dialogs = MakeDesktopDialogs();
   return dialogs;
 }
 
 }  // namespace
 
+std::unique_ptr<Dialogs> MakeDesktopDialogs() { return std::make_unique<DesktopDialogs>(); }
+
 Dialogs& AppDialogs() { return *Installed(); }
 
-void SetAppDialogs(std::unique_ptr<Dialogs> dialogs) {
-  Installed() = dialogs ? std::move(dialogs) : std::make_unique<DesktopDialogs>();
-}
+void SetAppDialogs(std::unique_ptr<Dialogs> dialogs) { Installed() = dialogs ? std::move(dialogs) : MakeDesktopDialogs(); }

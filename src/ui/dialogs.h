@@ -21,6 +21,9 @@ class Dialogs {
                          const QList<Answer>& buttons) = 0;
   // Empty when cancelled.
   virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& filter) = 0;
+  // Empty when cancelled. The dialog does not ask about replacing a file
+  // that exists: the caller may write another name than the one chosen, and
+  // asks about the file it really writes.
   virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                                const QString& defaultSuffix) = 0;
   virtual QString SelectFolder(QWidget* parent, const QString& title) = 0;
@@ -36,3 +39,5 @@ class Dialogs {
 Dialogs& AppDialogs();
 // Installs a replacement (nullptr restores the real dialogs).
 void SetAppDialogs(std::unique_ptr<Dialogs> dialogs);
+// A new set of the real dialogs.
+std::unique_ptr<Dialogs> MakeDesktopDialogs();

@@ -136,9 +136,9 @@ void TfmMain::SaveImageAs(ChartView* Chart, const QString& Fmt) {
   if (QFileInfo(target).suffix().isEmpty()) target += QLatin1Char('.') + format.Extension;
   // The loaded data file is never replaced by an image.
   if (SameFile(target, QFile::decodeName(FSNP->FileName.c_str()))) target += QLatin1Char('.') + format.Extension;
-  // The save dialog asked about replacing the name it gave; a name made
-  // here from it is asked about now.
-  if (target != chosen && QFileInfo::exists(target)) {
+  // The save dialog leaves the question to us: it would ask about the name
+  // chosen, not about the name made here from it.
+  if (QFileInfo::exists(target)) {
     const Dialogs::Answer answer = AppDialogs().Message(
         this, QStringLiteral("Save image as"), QFileInfo(target).fileName() + QStringLiteral(" already exists. Replace it?"),
         Dialogs::Icon::Question, {Dialogs::Answer::Yes, Dialogs::Answer::No});

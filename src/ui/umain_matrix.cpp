@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QTableView>
@@ -26,6 +28,22 @@
 #include "ui_TfmMain.h"
 
 namespace {
+
+// The width a line edit needs to show Text whole: found as the edit finds
+// its own preferred width, with Text in place of the room for 17 "x" that
+// it keeps by default.
+int EditWidthFor(const QLineEdit& Edit, const QString& Text) {
+  QStyleOptionFrame option;
+  option.initFrom(&Edit);
+  option.lineWidth = Edit.hasFrame() ? Edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &Edit) : 0;
+  option.state |= QStyle::State_Sunken;
+  constexpr int TextSide = 2;  // the edit's own margin on either side of its text
+  const QMargins text = Edit.textMargins();
+  const QMargins contents = Edit.contentsMargins();
+  const int width = Edit.fontMetrics().horizontalAdvance(Text) + 2 * TextSide + text.left() + text.right() +
+                    contents.left() + contents.right();
+  return Edit.style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, Edit.height()), &Edit).width();
+}
 
 // Draws each cell as the window's styling says: bold diagonal, red
 // highlight, grey headers.
@@ -113,7 +131,10 @@ void TfmMain::SelectFrequency() {
   const int point = std::clamp(ui->tbFrequency->value(), 0, data.GetCount() - 1);
   const int ports = MatrixPortCount(*FSNP, point);
   data.Size = ports;
-  ui->edCurrentFrequency->setText(QString::fromUtf8(data.GetParameter(point).Frequency()));
+  const QString frequency = QString::fromUtf8(data.GetParameter(point).Frequency());
+  ui->edCurrentFrequency->setText(frequency);
+  // The text as written in the file, however long, shown whole.
+  ui->edCurrentFrequency->setMinimumWidth(EditWidthFor(*ui->edCurrentFrequency, frequency));
   const int display = ui->cbDisplay->currentIndex();
   const bool scientific = MatrixShowsScientific(*FSNP, display, point, ui->cbScienceFormat->isChecked());
 

@@ -38,7 +38,21 @@ void Calculate(TfmMain& window, std::size_t traces, const std::function<void()>&
   window.StatView()->replot();
 }
 
-QString StatisticsOf(std::size_t traces) { return QStringLiteral("Statistics of %1 traces").arg(traces); }
+QString Titles(const std::vector<std::string>& titles) {
+  QStringList list;
+  for (const std::string& title : titles) list << QString::fromStdString(title);
+  return list.join(QStringLiteral(", "));
+}
+
+// How many copies the statistics were taken over, naming the copies that
+// took no part and the traces that were not copied (`skipped`).
+QString StatisticsOf(const TStatHelper& stats, const std::vector<std::string>& skipped = {}) {
+  const std::vector<std::string> leftOut = stats.TitlesWithoutFiniteValue();
+  QString status = QStringLiteral("Statistics of %1 traces").arg(std::size_t(stats.GetCount()) - leftOut.size());
+  if (!leftOut.empty()) status += QStringLiteral("; left out, no finite value: ") + Titles(leftOut);
+  if (!skipped.empty()) status += QStringLiteral("; not copied, no points: ") + Titles(skipped);
+  return status;
+}
 
 }  // namespace
 
@@ -75,13 +89,7 @@ void TfmMain::bSelectGraphClick() {
   std::vector<std::string> skipped;
   Calculate(*this, traces.size(), [&] { skipped = FStatHelper->SelectTraces(traces, ui->cbUnits->currentIndex()); });
 
-  QString status = StatisticsOf(traces.size() - skipped.size());
-  if (!skipped.empty()) {
-    QStringList titles;
-    for (const std::string& title : skipped) titles << QString::fromStdString(title);
-    status += QStringLiteral("; not copied, no points: ") + titles.join(QStringLiteral(", "));
-  }
-  SetStatus(status);
+  SetStatus(StatisticsOf(*FStatHelper, skipped));
 }
 
 void TfmMain::bStatsFunctionsClick() {
@@ -95,7 +103,7 @@ void TfmMain::bStatsFunctionsClick() {
     FStatHelper->ShowReports();
     FStatHelper->AutoFit();
   });
-  SetStatus(StatisticsOf(traces));
+  SetStatus(StatisticsOf(*FStatHelper));
 }
 
 void TfmMain::bYieldClick() {
@@ -156,7 +164,7 @@ void TfmMain::bStatsApplyRangeClick() {
     FStatHelper->ShowReports();
     FStatHelper->AutoFit();
   });
-  SetStatus(StatisticsOf(traces));
+  SetStatus(StatisticsOf(*FStatHelper));
 }
 
 void TfmMain::OnStatsFromFrequencyChanged() {

@@ -1,7 +1,10 @@
 #include "ui/uselectstatistic.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <algorithm>
+#include <numeric>
 
 #include "ui/tickcell.h"
 #include "ui_TfmSelectStatistic.h"
@@ -23,6 +26,9 @@ constexpr ReportRow Rows[StatisticReportCount] = {
     {"Sigma x3", "3 standard deviations"},
 };
 
+// The columns as designed: the narrow fixed one, "Select", "Name", "Description".
+constexpr std::array<int, 4> DesignWidths = {16, 60, 218, 219};
+
 QTableWidgetItem* ReadOnlyCell(const QString& text) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -41,11 +47,6 @@ TfmSelectStatistic::TfmSelectStatistic(QWidget* parent)
   grid->setHorizontalHeaderLabels({QString(), QStringLiteral("Select"), QStringLiteral("Name"),
                                    QStringLiteral("Description")});
   grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  grid->horizontalHeader()->setStretchLastSection(true);
-  grid->setColumnWidth(0, 16);
-  grid->setColumnWidth(SelectColumn, 60);
-  grid->setColumnWidth(NameColumn, 218);
-  grid->setColumnWidth(DescriptionColumn, 219);
   grid->setItemDelegateForColumn(SelectColumn, new TickCellDelegate(grid));
   grid->setRowCount(StatisticReportCount);
   for (int r = 0; r < StatisticReportCount; ++r) {
@@ -71,9 +72,55 @@ TfmSelectStatistic::TfmSelectStatistic(QWidget* parent)
   connect(grid, &QTableWidget::cellClicked, this, &TfmSelectStatistic::sgStatisticClick);
   connect(grid, &QWidget::customContextMenuRequested, this,
           [this, grid](const QPoint& at) { pmStatistic->popup(grid->viewport()->mapToGlobal(at)); });
+  grid->viewport()->installEventFilter(this);
+  StretchColumns();
 }
 
 TfmSelectStatistic::~TfmSelectStatistic() = default;
+
+std::array<int, 4> TfmSelectStatistic::NeededWidths() const {
+  // The view's own measure of the cells (public there, not in the grid).
+  const QAbstractItemView* view = ui->sgStatistic;
+  const QHeaderView* header = ui->sgStatistic->horizontalHeader();
+  std::array<int, 4> widths{};
+  for (int c = 0; c < int(widths.size()); ++c)
+    widths[c] = std::max({DesignWidths[c], view->sizeHintForColumn(c), header->sectionSizeHint(c)});
+  return widths;
+}
+
+void TfmSelectStatistic::StretchColumns() {
+  QTableWidget* grid = ui->sgStatistic;
+  const std::array<int, 4> needed = NeededWidths();
+  const int total = std::accumulate(needed.begin(), needed.end(), 0);
+  const int room = grid->viewport()->width();
+  // Narrower than the texts (the user made the window small): each column
+  // keeps what it needs and the grid scrolls.
+  if (room <= total) {
+    for (int c = 0; c < int(needed.size()); ++c) grid->setColumnWidth(c, needed[c]);
+    return;
+  }
+  // Wider: every column takes its share of the room, the last the rest.
+  int used = 0;
+  for (int c = 0; c + 1 < int(needed.size()); ++c) {
+    const int width = needed[c] * room / total;
+    grid->setColumnWidth(c, width);
+    used += width;
+  }
+  grid->setColumnWidth(int(needed.size()) - 1, room - used);
+}
+
+bool TfmSelectStatistic::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui->sgStatistic->viewport() && event->type() == QEvent::Resize) StretchColumns();
+  return QDialog::eventFilter(watched, event);
+}
+
+void TfmSelectStatistic::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Opened wide enough for every title and text in full.
+  const std::array<int, 4> needed = NeededWidths();
+  const int missing = std::accumulate(needed.begin(), needed.end(), 0) - ui->sgStatistic->viewport()->width();
+  if (missing > 0) resize(width() + missing, height());
+}
 
 void TfmSelectStatistic::Setup(TStatisticReports Reports) {
   for (int bit = 0; bit < StatisticReportCount; ++bit)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <memory>
 
 #include "analysis/ustatistic.h"
@@ -13,7 +14,8 @@ class TfmSelectStatistic;
 
 // "Select statistic": the seven reports of the statistics chart in a grid,
 // each row ticked in its "Select" column. The caller reads the choice after
-// OK.
+// OK. The columns stretch with the grid, none narrower than its texts; the
+// dialog opens wide enough for all of them.
 class TfmSelectStatistic : public QDialog {
   Q_OBJECT
  public:
@@ -42,7 +44,16 @@ class TfmSelectStatistic : public QDialog {
   static constexpr int NameColumn = 2;
   static constexpr int DescriptionColumn = 3;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
  private:
+  // Each column's width as designed, or wider where its title or a cell's
+  // text needs more.
+  std::array<int, 4> NeededWidths() const;
+  // The columns to the grid's width, in proportion to NeededWidths.
+  void StretchColumns();
   // Row r (1..7) stands for report bit r - 1.
   bool RowChecked(int Row) const;
   void SetAll(bool Ticked);

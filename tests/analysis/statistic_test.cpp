@@ -388,6 +388,18 @@ TEST(StatisticValuesTest, ValuesThatAreNotNumbersTakeNoPart) {
   EXPECT_EQ(first.helper.MaxValue(2), 5);
 }
 
+TEST(StatisticValuesTest, CopiesWithoutAFiniteValueAreNamed) {
+  // T0 minus infinity throughout (a zero parameter in dB), T1 not a number,
+  // T2 finite at one point only, T3 mixed non-finite values, T4 finite.
+  const Stats s({{{1, -Inf}, {2, -Inf}},
+                 {{1, NaN}},
+                 {{1, -Inf}, {2, 7}, {3, NaN}},
+                 {{1, Inf}, {2, NaN}, {3, -Inf}},
+                 {{1, 1}, {2, 2}}});
+  EXPECT_EQ(s.helper.TitlesWithoutFiniteValue(), (std::vector<std::string>{"T0", "T1", "T3"}));
+  EXPECT_TRUE(Stats({{{1, 0}}}).helper.TitlesWithoutFiniteValue().empty());
+}
+
 TEST(StatisticValuesTest, FrequencyWithoutAFiniteValueGetsNoRow) {
   const Stats s({{{1, 1}, {2, NaN}, {3, 3}, {4, 4}}, {{2, Inf}, {4, 8}}});
   // At 2 neither has a finite value; at 3 trace 1 is between Inf and 8.

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -116,17 +117,52 @@ TEST_F(ExportTest, AnotherExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   auto window = MakeWindow();
   OpenByMenu(*window, Example("bandpass.s2p"));
   const fs::path existing = Home() / "x.jpg";
-  WriteBytes(existing, "old");
-  for (Dialogs::Answer answer : {Dialogs::Answer::No, Dialogs::Answer::Yes}) {
-    dialogs_->messages.clear();
-    dialogs_->answers.push_back(answer);
-    dialogs_->saveNames.push_back(QString::fromStdString((Home() / "x").string()));
-    ChooseMenuPath(*window, "miFile", {"miSave", "miAsJPG"});
-    ASSERT_EQ(dialogs_->messages.size(), 1);
-    EXPECT_EQ(dialogs_->messages[0].text, "x.jpg already exists. Replace it?");
+  // Chosen with the suffix (the save dialog asks nothing) or without it.
+  for (const char* chosen : {"x.jpg", "x"}) {
+    SCOPED_TRACE(chosen);
+    WriteBytes(existing, "old");
+    dialogs_->openedUrls.clear();
+    for (Dialogs::Answer answer : {Dialogs::Answer::No, Dialogs::Answer::Yes}) {
+      dialogs_->messages.clear();
+      dialogs_->answers.push_back(answer);
+      dialogs_->saveNames.push_back(QString::fromStdString((Home() / chosen).string()));
+      ChooseMenuPath(*window, "miFile", {"miSave", "miAsJPG"});
+      ASSERT_EQ(dialogs_->messages.size(), 1);
+      EXPECT_EQ(dialogs_->messages[0].text, "x.jpg already exists. Replace it?");
+      if (answer == Dialogs::Answer::No) EXPECT_EQ(ReadBytes(existing), "old");
+    }
+    EXPECT_EQ(QImageReader(QString::fromStdString(existing.string())).format(), "jpeg");
+    EXPECT_EQ(dialogs_->openedUrls, QStringList{Url(existing)});
   }
-  EXPECT_EQ(QImageReader(QString::fromStdString(existing.string())).format(), "jpeg");
-  EXPECT_EQ(dialogs_->openedUrls, QStringList{Url(existing)});
+}
+
+// The save dialog itself, worked through its widgets: choosing the data
+// file's own name there must not bring up a question about the data file,
+// since the image goes to that name with the format's suffix appended.
+TEST_F(ExportTest, TheSaveDialogLeavesTheReplaceQuestionToTheProgram) {
+  const fs::path data = Home() / "amp.s2p";
+  WriteBytes(data, ReadBytes(Example("bandpass.s2p").toStdString()));
+  const fs::path image = Home() / "amp.s2p.png";
+  WriteBytes(image, "old");
+  auto window = MakeWindow();
+  OpenByMenu(*window, QString::fromStdString(data.string()));
+  const std::string original = ReadBytes(data);
+
+  dialogs_->saveThrough = MakeDesktopDialogs();
+  dialogs_->answers.push_back(Dialogs::Answer::Yes);
+  auto modal = WhenModal<QFileDialog>([&](QFileDialog& d) {
+    // Its own question would stop here, on the name chosen: the dialog is
+    // then left open and the test fails.
+    ASSERT_TRUE(d.testOption(QFileDialog::DontConfirmOverwrite));
+    Type(d.findChild<QLineEdit*>("fileNameEdit"), QString::fromStdString(data.string()));
+  });
+  ChooseMenuPath(*window, "miFile", {"miSave", "miAsPNG"});
+  EXPECT_TRUE(modal->Done());
+  ASSERT_EQ(dialogs_->messages.size(), 1);
+  EXPECT_EQ(dialogs_->messages[0].text, "amp.s2p.png already exists. Replace it?");
+  EXPECT_EQ(ReadBytes(data), original);
+  EXPECT_EQ(QImageReader(QString::fromStdString(image.string())).format(), "png");
+  EXPECT_EQ(dialogs_->openedUrls, QStringList{Url(image)});
 }
 
 TEST_F(ExportTest, AFailedWriteKeepsTheEarlierFileAndSaysSo) {

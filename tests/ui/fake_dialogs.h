@@ -29,6 +29,9 @@ class FakeDialogs : public Dialogs {
   QList<Shown> messages;
   QStringList dialogTitles, dialogFilters, openedUrls, runPrograms;
   QStringList saveSuffixes;             // the default suffix of every SaveFileName()
+  // When set, SaveFileName() shows this one's dialog (the real one, for a
+  // test that works it through its widgets) instead of taking saveNames.
+  std::unique_ptr<Dialogs> saveThrough;
 
   Answer Message(QWidget*, const QString& title, const QString& text, Icon icon,
                  const QList<Answer>& buttons) override {
@@ -45,10 +48,11 @@ class FakeDialogs : public Dialogs {
     dialogFilters << filter;
     return Pop(openNames);
   }
-  QString SaveFileName(QWidget*, const QString& title, const QString& filter, const QString& suffix) override {
+  QString SaveFileName(QWidget* parent, const QString& title, const QString& filter, const QString& suffix) override {
     dialogTitles << title;
     dialogFilters << filter;
     saveSuffixes << suffix;
+    if (saveThrough) return saveThrough->SaveFileName(parent, title, filter, suffix);
     return Pop(saveNames);
   }
   QString SelectFolder(QWidget*, const QString& title) override {

@@ -103,6 +103,28 @@ TEST_F(MatrixTest, FrequencyButtonsRefillAndShowTheSelectedPoint) {
   EXPECT_EQ(EditText(*window, "edCurrentFrequency"), "1.01");
 }
 
+TEST_F(MatrixTest, TheFrequencyEditShowsALongFrequencyWhole) {
+  auto window = MakeWindow();
+  NoAutomaticTraces(*window);
+  OpenByMenu(*window, WriteFile("long.s1p",
+                                "# Hz S RI R 50\n"
+                                "1.500000000000000E8 0.5 0\n"
+                                "1.505000000000000E8 0.5 0\n"
+                                "1.510000000000000E8 0.5 0\n"));
+  ShowTab(*window, "tsMatrix");
+  QLineEdit* edit = Edit(*window, "edCurrentFrequency");
+  Click(*window, "bNextFreq");
+  ASSERT_EQ(edit->text(), "1.505000000000000E8");
+  EXPECT_TRUE(ShowsWholeText(edit));
+  // A short text again: the edit is back at its own width.
+  OpenByMenu(*window, Fixture("matrix2.s2p"));
+  ShowTab(*window, "tsMatrix");
+  Click(*window, "bPrevFreq");
+  ASSERT_EQ(edit->text(), "1");
+  EXPECT_TRUE(ShowsWholeText(edit));
+  EXPECT_EQ(edit->width(), edit->sizeHint().width());
+}
+
 TEST_F(MatrixTest, ThresholdSpansTheFileAndLessHighlightsValuesBelowIt) {
   auto window = OpenMatrixFile(*this, false);
   EXPECT_EQ(Child<QLabel>(*window, "lThreshMin")->text(), "-0.4");

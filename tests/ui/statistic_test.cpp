@@ -2,8 +2,10 @@
 // through their dialogs, the pop-up's View All, Goals, Limits and Clear, the
 // statistic frequency panel with its slider, the wheel zoom with goal side
 // marks, and Calculate Yield's message.
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <numeric>
 
 #include "analysis/ustatistic.h"
 #include "data/ugoals.h"
@@ -104,6 +106,40 @@ TEST_F(StatisticTest, SelectGraphsNamesTheTracesItCouldNotCopy) {
   EXPECT_EQ(window->StatChart().Series(0).Count(), 201u);
 }
 
+TEST_F(StatisticTest, TheStatusNamesTheTracesWithoutAFiniteValue) {
+  // S2,2 is zero everywhere: its dB magnitude is minus infinity at every point.
+  WriteFile("Documents/Corvina/goals/default.gls", kMidGoal);
+  auto window = MakeWindow();
+  OpenByMenu(*window, WriteFile("amp.s2p",
+                                "# GHz S RI R 50\n"
+                                "1 0.5 0 0.1 0 0.1 0 0 0\n"
+                                "2 0.25 0 0.2 0 0.2 0 0 0\n"));
+  ASSERT_EQ(SeriesTitles(window->GraphChart()),
+            (std::vector<std::string>{"DB |S1,1|  amp", "DB |S2,2|  amp", "DB |S2,1|  amp"}));
+  ShowTab(*window, "tsStatistic");
+  const QString expected = "Statistics of 2 traces; left out, no finite value: DB |S2,2|  amp";
+
+  SelectGraphs(*window, [](TfmSelectGraph& d) {
+    Press(d, "bSelectAll");
+    Press(d, "bOK");
+  });
+  EXPECT_EQ(Status(*window), expected);
+  EXPECT_EQ(window->StatHelper().GetCount(), 3);
+  // The average is over the other two: 20 log 0.5 and 20 log 0.1 at 1 GHz.
+  const TChart& stats = window->StatChart();
+  ASSERT_EQ(stats.Series(2).Title(), "Average");
+  EXPECT_DOUBLE_EQ(stats.Series(2).GetYValue(0), (20 * std::log10(0.5) + 20 * std::log10(0.1)) / 2);
+
+  // Generate and the frequency panel's Apply say the same.
+  window->SetStatus("");
+  Generate(*window, [](TfmSelectStatistic& d) { Press(d, "bOK"); });
+  EXPECT_EQ(Status(*window), expected);
+  window->SetStatus("");
+  ASSERT_TRUE(ChoosePopupItem(window->StatView(), window->StatsPopup(), "miStatsLimits"));
+  Click(*window, "bStatsApplyRange");
+  EXPECT_EQ(Status(*window), expected);
+}
+
 TEST_F(StatisticTest, SelectGraphsWithNothingTickedEmptiesTheStatistics) {
   auto window = Start(kMidGoal);
   StatsGoals(*window, Tick({0}));
@@ -157,6 +193,41 @@ TEST_F(StatisticTest, GenerateDrawsTheChosenReportsInOrderWithoutTheGoals) {
   // The set chosen stays for the next selection.
   SelectGraphs(*window, [](TfmSelectGraph& d) { Press(d, "bOK"); });
   EXPECT_EQ(stats.SeriesCount(), 8u);
+}
+
+TEST_F(StatisticTest, TheReportDialogOpensWithEveryColumnWholeAndStretchesThem) {
+  auto window = Start(kMidGoal);
+  Generate(*window, [](TfmSelectStatistic& d) {
+    auto* grid = d.findChild<QTableWidget*>("sgStatistic");
+    QHeaderView* header = grid->horizontalHeader();
+    auto widths = [&] {
+      std::vector<int> w;
+      for (int c = 0; c < grid->columnCount(); ++c) w.push_back(header->sectionSize(c));
+      return w;
+    };
+    auto fillsTheGrid = [&] {
+      const std::vector<int> w = widths();
+      EXPECT_EQ(std::accumulate(w.begin(), w.end(), 0), grid->viewport()->width());
+      EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    };
+    fillsTheGrid();
+    for (int c = 0; c < grid->columnCount(); ++c) {
+      EXPECT_GE(header->sectionViewportPosition(c), 0) << c;
+      EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), grid->viewport()->width()) << c;
+      EXPECT_TRUE(ShowsWholeTitle(header, c)) << c;
+    }
+    for (int r = 0; r < grid->rowCount(); ++r)
+      for (int c : {TfmSelectStatistic::NameColumn, TfmSelectStatistic::DescriptionColumn})
+        EXPECT_TRUE(ShowsWholeText(grid, r, c)) << r << ", " << c;
+
+    // A wider window widens every column.
+    const std::vector<int> before = widths();
+    d.resize(d.width() + 200, d.height());
+    QCoreApplication::processEvents();
+    fillsTheGrid();
+    for (int c = 0; c < grid->columnCount(); ++c) EXPECT_GT(widths()[c], before[c]) << c;
+    Press(d, "bCancel");
+  });
 }
 
 TEST_F(StatisticTest, ClearBringsTheInstructionsBackUntilTheNextReports) {

@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleOptionFrame>
+#include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
@@ -211,6 +213,69 @@ void WindowTest::ClickItemBox(QListWidget* list, int row) {
   option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
   const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
   ClickOn(list->viewport(), box.center());
+}
+
+::testing::AssertionResult WindowTest::ShowsWholeText(QLineEdit* edit) {
+  // Painted first, so the edit has scrolled its text as it shows it.
+  edit->repaint();
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.rect = edit->contentsRect();
+  option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+  option.state |= QStyle::State_Sunken;
+  // The text area as the edit paints it: the style's contents rectangle
+  // less the text margins and the edit's own two pixels on each side.
+  const QRect area = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                         .marginsRemoved(edit->textMargins())
+                         .adjusted(2, 0, -2, 0);
+  const int textWidth = edit->fontMetrics().horizontalAdvance(edit->text());
+  const int first = edit->cursorPositionAt(QPoint(area.left(), area.center().y()));
+  if (textWidth <= area.width() && first == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << '"' << edit->text().toStdString() << "\" is " << textWidth
+                                       << " pixels wide in a text area of " << area.width()
+                                       << ", shown from character " << first;
+}
+
+namespace {
+
+::testing::AssertionResult Fits(const QString& text, int width, int room) {
+  if (width <= room) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << '"' << text.toStdString() << "\" is " << width << " pixels wide in " << room;
+}
+
+}  // namespace
+
+::testing::AssertionResult WindowTest::ShowsWholeText(QTableWidget* grid, int row, int column) {
+  const QTableWidgetItem* item = grid->item(row, column);
+  if (!item) return ::testing::AssertionFailure() << "no cell " << row << ", " << column;
+  QStyleOptionViewItem option;
+  option.initFrom(grid->viewport());
+  option.widget = grid;
+  option.rect = grid->visualItemRect(item);
+  option.features = QStyleOptionViewItem::HasDisplay;
+  option.text = item->text();
+  option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  QStyle* style = grid->style();
+  // The style draws the text inside its text rectangle less a margin on
+  // either side, and elides it where it is wider.
+  const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &option, grid);
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+  return Fits(item->text(), grid->fontMetrics().horizontalAdvance(item->text()), text.width() - 2 * margin);
+}
+
+::testing::AssertionResult WindowTest::ShowsWholeTitle(QHeaderView* header, int section) {
+  const QString title = header->model()->headerData(section, header->orientation()).toString();
+  QStyleOptionHeader option;
+  option.initFrom(header);
+  option.rect = QRect(0, 0, header->sectionSize(section), header->height());
+  option.section = section;
+  option.text = title;
+  option.textAlignment = header->defaultAlignment();
+  QStyle* style = header->style();
+  // As the header elides a title: its label rectangle less the margins.
+  const QRect label = style->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+  const int margin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  return Fits(title, header->fontMetrics().horizontalAdvance(title), label.width() - margin);
 }
 
 void WindowTest::ClickCell(QTableWidget* grid, int row, int column) {

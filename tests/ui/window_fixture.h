@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -91,6 +92,14 @@ class WindowTest : public ::testing::Test {
   static QLineEdit* Edit(const TfmMain& window, const char* name) { return Child<QLineEdit>(window, name); }
   static QString EditText(const TfmMain& window, const char* name) { return Edit(window, name)->text(); }
   // The status bar's one text, as shown.
+  // Whether a line edit, as laid out now, draws its whole text: the text's
+  // width within the part of the edit that the style leaves for text, and
+  // the first character at the left of that part.
+  static ::testing::AssertionResult ShowsWholeText(QLineEdit* edit);
+  // The same for a grid cell, in the text rectangle the style gives the
+  // cell at its column's width now, and for a header section's title.
+  static ::testing::AssertionResult ShowsWholeText(QTableWidget* grid, int row, int column);
+  static ::testing::AssertionResult ShowsWholeTitle(QHeaderView* header, int section);
   static QString Status(const TfmMain& window) { return Child<QLabel>(window, "lStatus")->text(); }
   static QString Log(const TfmMain& window) { return Child<QPlainTextEdit>(window, "mLog")->toPlainText(); }
 

@@ -42,12 +42,12 @@ double TPairStore::Decode(std::size_t slot) const {
   return value;
 }
 
-void TPairStore::Put(std::size_t slot, double value) {
+void TPairStore::Put(std::size_t slot, double value, std::size_t written) {
   std::uint64_t code = 0;
   if (!Encode(value, FWidth, code)) {
     int width = FWidth * 2;
     while (!Encode(value, width, code)) width *= 2;
-    Widen(width);
+    Widen(width, written);
     Encode(value, FWidth, code);
   }
   Store(slot, code);
@@ -57,28 +57,30 @@ TDataPair TPairStore::GetShort(std::size_t index) const { return TDataPair{Decod
 
 void TPairStore::AppendShort(double first, double second) {
   if (FSize == FCapacity) Reserve(std::max<std::size_t>(16, FCapacity * 2));
+  // The pair counts once both values are in; until then a widening carries
+  // the values written so far and never the slots still to be written.
+  Put(2 * FSize, first, 2 * FSize);
+  Put(2 * FSize + 1, second, 2 * FSize + 1);
   ++FSize;
-  Put(2 * FSize - 2, first);
-  Put(2 * FSize - 1, second);
 }
 
 void TPairStore::Set(std::size_t index, const TDataPair& pair) {
-  Put(2 * index, pair.FirstValue);
-  Put(2 * index + 1, pair.SecondValue);
+  Put(2 * index, pair.FirstValue, 2 * FSize);
+  Put(2 * index + 1, pair.SecondValue, 2 * FSize);
 }
 
-void TPairStore::Widen(int width) {
+void TPairStore::Widen(int width, std::size_t written) {
   // Every short value has a form at any greater width; should one not, the
   // values go to full doubles.
   TPairStore wider;
   wider.FWidth = width;
   wider.Reallocate(FCapacity);
   wider.FSize = FSize;
-  for (std::size_t slot = 0; slot < 2 * FSize; ++slot) {
+  for (std::size_t slot = 0; slot < written; ++slot) {
     std::uint64_t code = 0;
     const double value = Decode(slot);
     if (!wider.Encode(value, width, code)) {
-      if (width < 8) Widen(8);
+      if (width < 8) Widen(8, written);
       return;
     }
     wider.Store(slot, code);

@@ -183,9 +183,12 @@ class TPairStore {
       std::memcpy(at, &code, 8);
     }
   }
-  // Stores value slot `slot`, widening everything first when it must.
-  void Put(std::size_t slot, double value);
-  void Widen(int width);
+  // Stores value slot `slot`, widening first when it must; the first
+  // `written` slots hold values to keep, the others nothing yet.
+  void Put(std::size_t slot, double value, std::size_t written);
+  // Every value at `width` bytes (8 should one not fit); the first
+  // `written` slots carried over.
+  void Widen(int width, std::size_t written);
   void Reallocate(std::size_t pairs);
 
   std::unique_ptr<std::uint8_t[]> FBytes;

@@ -79,6 +79,18 @@ void SetError(std::string* error, std::string message) {
 
 std::string ErrnoText(int code) { return std::error_code(code, std::generic_category()).message(); }
 
+// Why Load refuses `text` once it is read, or nothing. Save writes no text
+// that Load would refuse, so a save never locks the user out of the file.
+std::string TextRefusal(std::string_view text) {
+  if (text.size() > IniFile::MaxFileSize)
+    return "too large (" + std::to_string(text.size()) + " bytes, at most " + std::to_string(IniFile::MaxFileSize) +
+           ")";
+  // A UTF-16 file would be read as garbage and then overwritten by Save.
+  if (text.size() >= 2 && ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF')))
+    return "UTF-16 text is not supported";
+  return {};
+}
+
 constexpr std::size_t kSuffixDigits = 12;
 constexpr std::string_view kTemporaryExtension = ".tmp";
 
@@ -174,10 +186,8 @@ bool IniFile::Load(const std::string& path, std::string* error) {
     SetError(error, message);
     return false;
   }
-  // A UTF-16 file would be read as garbage and then overwritten by Save.
-  if (text.size() >= 2 && ((text[0] == '\xFF' && text[1] == '\xFE') ||
-                           (text[0] == '\xFE' && text[1] == '\xFF'))) {
-    SetError(error, "Cannot read " + path + ": UTF-16 text is not supported");
+  if (const std::string why = TextRefusal(text); !why.empty()) {
+    SetError(error, "Cannot read " + path + ": " + why);
     return false;
   }
   SetText(text);
@@ -249,8 +259,12 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
 }
 
 void IniFile::InsertLine(std::size_t at, std::string text) {
-  // The line before gains a line end when it was the unterminated last line.
-  if (at > 0 && lines_[at - 1].ending.empty()) lines_[at - 1].ending = newline_;
+  // The line before gains a line end when it was the unterminated last line;
+  // after a CR that ends it, only CR LF reads back with the CR in the line.
+  if (at > 0 && lines_[at - 1].ending.empty()) {
+    Line& last = lines_[at - 1];
+    last.ending = !last.text.empty() && last.text.back() == '\r' ? "\r\n" : newline_;
+  }
   lines_.insert(lines_.begin() + long(at), Line{std::move(text), newline_});
 }
 
@@ -332,14 +346,21 @@ int IniFile::RemoveStaleTemporaries(const std::string& path, std::chrono::second
   return removed;
 }
 
-bool IniFile::Save(const std::string& path, std::string* error) const {
+std::string IniFile::SaveRefusal(const std::string& path) const {
   fs::path target;
-  if (!FinalTarget(path, target, error)) return false;
   std::string why;
-  if (IsProtected(target.string(), &why)) {
+  if (!FinalTarget(path, target, &why) || IsProtected(target.string(), &why)) return why;
+  why = TextRefusal(Text());
+  return why.empty() ? why : target.string() + " would not be read back: " + why;
+}
+
+bool IniFile::Save(const std::string& path, std::string* error) const {
+  if (const std::string why = SaveRefusal(path); !why.empty()) {
     SetError(error, why);
     return false;
   }
+  fs::path target;
+  if (!FinalTarget(path, target, error)) return false;
   std::error_code ec;
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";

@@ -52,7 +52,7 @@ class IniFile {
 
   // Writes the content to a temporary file next to `path`, then renames it
   // over `path` and syncs the folder, so a failed write never leaves the old
-  // file truncated. A symbolic link is followed to its final target, which
+  // file truncated. Nothing is written when SaveRefusal names a reason. A symbolic link is followed to its final target, which
   // is replaced, or created when missing: the link itself stays. A
   // read-only file, or anything there that is not a regular file, is never
   // replaced. The old file's permissions are kept. Returns false, with a
@@ -62,6 +62,13 @@ class IniFile {
   // Whether Save would refuse to replace what is at `path` (after links)
   // because it is read-only or no regular file; the reason in `error`.
   static bool IsProtected(const std::string& path, std::string* error = nullptr);
+
+  // Why Save of the present content to `path` is bound to fail, known
+  // before trying, or empty: a link that cannot be followed, a file there
+  // that IsProtected, or a text that Load would refuse to read back (larger
+  // than MaxFileSize, or starting like UTF-16). Save refuses all of these
+  // and leaves the old file as it was.
+  std::string SaveRefusal(const std::string& path) const;
 
   // Removes the temporary files that Save of `path` leaves behind when it is
   // killed half-way ("<name>.<12 hex digits>.tmp" beside the file's final

@@ -112,17 +112,22 @@ bool TSettings::Save(std::string* error) const {
   }
   const std::string file = GetSettingsFileName();
   IniFile ini;
-  if (!ini.Load(file, error)) return false;
-  for (const TKey& key : Keys()) ini.WriteString(kMainSection, key.Name, this->*key.Field ? "1" : "0");
-  return ini.Save(file, error);
+  return Compose(file, ini, error) && ini.Save(file, error);
 }
 
-std::string TSettings::SaveProblem() {
+bool TSettings::Compose(const std::string& file, IniFile& ini, std::string* error) const {
+  if (!ini.Load(file, error)) return false;
+  for (const TKey& key : Keys()) ini.WriteString(kMainSection, key.Name, this->*key.Field ? "1" : "0");
+  return true;
+}
+
+std::string TSettings::SaveProblem() const {
   const std::string file = GetSettingsFileName();
   if (file.empty()) return NoSettingsFolderText();
+  IniFile ini;
   std::string why;
-  if (IniFile::IsProtected(file, &why)) return why;
-  return {};
+  if (!Compose(file, ini, &why)) return why;
+  return ini.SaveRefusal(file);
 }
 
 int TSettings::RemoveStaleTemporaries() {

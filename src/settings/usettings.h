@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+class IniFile;
+
 using TOnSettingsChanged = std::function<void()>;
 
 // The folder that holds the settings folder when "APPDATA" is not set comes
@@ -41,9 +43,11 @@ class TSettings {
   // the preferences in the object are unchanged.
   [[nodiscard]] bool Save(std::string* error = nullptr) const;
 
-  // Why Save is bound to fail, known before trying: no settings folder, or a
-  // settings file that is read-only or no regular file. Empty when none.
-  static std::string SaveProblem();
+  // Why Save of the present preferences is bound to fail, known before
+  // trying: no settings folder, a settings file that cannot be read, is
+  // read-only or no regular file, or one that the save would make larger
+  // than start-up reads. Empty when none.
+  std::string SaveProblem() const;
   // Removes what saves killed half-way left behind beside the settings file
   // (IniFile::RemoveStaleTemporaries, older than a minute); returns how many.
   static int RemoveStaleTemporaries();
@@ -82,6 +86,10 @@ class TSettings {
   };
   // The file's keys in the order Save writes them.
   static const std::array<TKey, 9>& Keys();
+
+  // The settings file `file` as read, with the nine preferences written in:
+  // what Save writes. False, with a message, when the file cannot be read.
+  bool Compose(const std::string& file, IniFile& ini, std::string* error) const;
 
   void Change(bool& Field, bool Value);
 

@@ -96,14 +96,16 @@ void TfmMain::FormCreate() {
   ui->pVersion->setText(StringVersion());
 
   // The same for the settings file: the defaults stand when it is refused.
+  // A save bound to fail at the end is told now, while the user sees the
+  // status bar, and again when it fails.
   FSettings = std::make_unique<TSettings>();
   Guard([this] {
     TSettings::RemoveStaleTemporaries();
-    if (const std::string problem = TSettings::SaveProblem(); !problem.empty())
-      Warn(QStringLiteral("Settings will not be saved: ") + QString::fromStdString(problem));
     std::string error;
     if (!FSettings->Load(&error))
       Warn(QStringLiteral("Settings not loaded, the defaults stand: ") + QString::fromStdString(error));
+    else if (const std::string problem = FSettings->SaveProblem(); !problem.empty())
+      Warn(QStringLiteral("Settings will not be saved: ") + QString::fromStdString(problem));
   });
   ShowSettings();
   // A finding of the check switches to the About page; at start-up only the

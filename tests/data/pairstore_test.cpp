@@ -3,6 +3,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <string>
@@ -10,6 +12,19 @@
 
 #include "data/numread.h"
 #include "data/pairstore.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CRV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CRV_ASAN 1
+#endif
+#endif
+
+#ifdef CRV_ASAN
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
 
 namespace {
 
@@ -120,6 +135,58 @@ TEST(PairStoreTest, WideningKeepsEveryValue) {
   ExpectHolds(set, std::vector<double>(values.size(), 0.0), "resized");
   for (std::size_t i = values.size() / 2; i-- > 0;) set.Set(i, TDataPair{values[2 * i], values[2 * i + 1]});
   ExpectHolds(set, values, "set from the end");
+}
+
+// While one lives, the blocks the heap hands out are full of 0xFF bytes, so
+// a value read before it is written decodes as the widest code there is.
+// The address sanitizer fills fresh blocks itself and holds freed ones back,
+// so there its allocation hook fills them; elsewhere filled blocks of the
+// sizes asked for are freed first, and the allocator hands them back first.
+class HeapOfOnes {
+ public:
+  explicit HeapOfOnes(std::initializer_list<std::size_t> sizes) {
+#ifdef CRV_ASAN
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(
+        [](const volatile void* block, std::size_t size) {
+          if (filling) std::memset(const_cast<void*>(block), 0xFF, size);
+        },
+        [](const volatile void*) {});
+    EXPECT_NE(installed, 0) << "the allocation hook was not taken";
+    (void)sizes;
+#else
+    for (std::size_t size : sizes) {
+      auto* block = new std::uint8_t[size];
+      std::memset(block, 0xFF, size);
+      delete[] block;
+    }
+#endif
+    filling = true;
+  }
+  ~HeapOfOnes() { filling = false; }
+  HeapOfOnes(const HeapOfOnes&) = delete;
+  HeapOfOnes& operator=(const HeapOfOnes&) = delete;
+
+ private:
+  static inline bool filling = false;
+};
+
+// A widening re-encodes only the values written so far: never the two
+// slots of a pair being appended, which hold whatever the heap left there
+// (a code of all ones names 31 decimal places, past the table of powers).
+TEST(PairStoreTest, WideningReadsOnlyWrittenValues) {
+  const std::vector<double> values = {0.5, 0.25, 2048, 0.5, 0.1 + 0.2, -1};
+  TPairStore store;
+  {
+    // The blocks of 16 pairs at two, four and eight bytes a value.
+    const HeapOfOnes heap{64, 128, 256};
+    store.Append(values[0], values[1]);
+    EXPECT_EQ(store.Width(), 2);
+    store.Append(values[2], values[3]);  // 12 bits: four bytes
+    EXPECT_EQ(store.Width(), 4);
+    store.Append(values[4], values[5]);  // no short form: eight bytes
+  }
+  EXPECT_EQ(store.Width(), 8);
+  ExpectHolds(store, values, "appended over a heap of ones");
 }
 
 TEST(PairStoreTest, ReserveShrinkAndClear) {

@@ -105,6 +105,12 @@ TEST(IniFileTest, WriteStringEditsInPlace) {
       {"[main]\na=1\n[o]\n[MAIN]\nb=1\n", "main", "c", "3", "[main]\na=1\nc=3\n[o]\n[MAIN]\nb=1\n"},
       {"[main]\na=1\na=2\n", "main", "a", "3", "[main]\na=3\na=2\n"},
       {"[main]\n", "main", "e", "", "[main]\ne=\n"},
+      // A last line ending in a lone CR keeps it: the line end it gains
+      // after that CR must not read as one CR LF.
+      {"[main]\na=1\r", "main", "b", "2", "[main]\na=1\r\r\nb=2\n"},
+      {"x\r", "main", "a", "1", "x\r\r\n\n[main]\na=1\n"},
+      {"\r", "main", "a", "1", "\r\r\n\n[main]\na=1\n"},
+      {"[main]\r\na=1\r", "main", "b", "2", "[main]\r\na=1\r\r\nb=2\r\n"},
   };
   for (const auto& c : cases) {
     IniFile ini;
@@ -219,6 +225,44 @@ TEST(IniFileTest, FailedSaveReportsAndLeavesNothingBehind) {
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(ReadBytes(occupied / "inside"), "kept");
   EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"occupied.ini"});
+}
+
+// Save writes nothing that Load would refuse: a file of at most
+// MaxFileSize bytes that does not start like UTF-16. Otherwise the old file
+// stays, byte for byte, and no temporary file is left.
+TEST(IniFileTest, SaveRefusesATextThatLoadWouldRefuse) {
+  crvtest::TempFolder folder;
+  const fs::path file = folder.path() / "a.ini";
+  const std::string old = "[main]\na=0\n";
+  const std::string head = "[main]\na=1\n;";
+  const auto padded = [&](std::uintmax_t size) { return head + std::string(size - head.size(), 'x'); };
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* reason;  // empty when saved
+  } cases[] = {
+      {"at the limit", padded(IniFile::MaxFileSize), ""},
+      {"one byte over the limit", padded(IniFile::MaxFileSize + 1), "too large (4194305 bytes, at most 4194304)"},
+      {"UTF-16 LE", std::string("\xFF\xFE[\0m\0]\0", 8), "UTF-16 text is not supported"},
+      {"UTF-16 BE", std::string("\xFE\xFF\0[\0m\0]", 8), "UTF-16 text is not supported"},
+      {"a UTF-8 BOM", "\xEF\xBB\xBF" + old, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(file, old);
+    IniFile ini;
+    ini.SetText(c.text);
+    ASSERT_EQ(ini.Text(), c.text);
+    const std::string refusal = *c.reason ? file.string() + " would not be read back: " + c.reason : "";
+    EXPECT_EQ(ini.SaveRefusal(file.string()), refusal);
+    std::string error;
+    EXPECT_EQ(ini.Save(file.string(), &error), refusal.empty()) << error;
+    EXPECT_EQ(error, refusal);
+    EXPECT_EQ(ReadBytes(file), refusal.empty() ? c.text : old);
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"a.ini"});
+    IniFile back;
+    EXPECT_TRUE(back.Load(file.string(), &error)) << error;
+  }
 }
 
 TEST(IniFileTest, SaveNeverReplacesAReadOnlyFileOrWhatIsNoFile) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/inifile.h"
 #include "settings/tempenv.h"
 #include "settings/usettings.h"
 
@@ -290,8 +291,8 @@ TEST_F(SettingsTest, NoFolderAtAllGivesDefaultsAndAFailedSave) {
     crvtest::ScopedEnv appdata("APPDATA", std::nullopt);
     crvtest::ScopedEnv home("HOME", value);
     EXPECT_EQ(GetSettingsFileName(), "");
-    EXPECT_EQ(TSettings::SaveProblem(), "neither APPDATA nor a usable HOME is set");
     TSettings s;
+    EXPECT_EQ(s.SaveProblem(), "neither APPDATA nor a usable HOME is set");
     EXPECT_TRUE(s.Load());
     EXPECT_EQ(Read(s), kDefaults);
     std::string error;
@@ -302,12 +303,12 @@ TEST_F(SettingsTest, NoFolderAtAllGivesDefaultsAndAFailedSave) {
 }
 
 TEST_F(SettingsTest, SaveProblemNamesAReadOnlyFileBeforeTheSave) {
-  EXPECT_EQ(TSettings::SaveProblem(), "");  // no file yet: a save creates it
-  WriteBytes(File(), "[main]\nkeepCharts=1\n");
-  EXPECT_EQ(TSettings::SaveProblem(), "");
-  fs::permissions(File(), fs::perms::owner_read);
-  EXPECT_EQ(TSettings::SaveProblem(), File().string() + " is read-only");
   TSettings s;
+  EXPECT_EQ(s.SaveProblem(), "");  // no file yet: a save creates it
+  WriteBytes(File(), "[main]\nkeepCharts=1\n");
+  EXPECT_EQ(s.SaveProblem(), "");
+  fs::permissions(File(), fs::perms::owner_read);
+  EXPECT_EQ(s.SaveProblem(), File().string() + " is read-only");
   ASSERT_TRUE(s.Load());
   EXPECT_TRUE(s.KeepCharts());
   s.SetKeepCharts(false);
@@ -315,6 +316,40 @@ TEST_F(SettingsTest, SaveProblemNamesAReadOnlyFileBeforeTheSave) {
   EXPECT_FALSE(s.Save(&error));
   EXPECT_EQ(error, File().string() + " is read-only");
   EXPECT_EQ(ReadBytes(File()), "[main]\nkeepCharts=1\n");
+}
+
+// A save that would make the file larger than start-up reads is refused
+// and keeps the old file: otherwise every later start would fall back to
+// the defaults and every later save fail on reading the file first.
+TEST_F(SettingsTest, SaveNeverWritesAFileThatStartUpWouldRefuse) {
+  // Eight of the nine keys as Save writes them, then a comment that fills
+  // the file: a save adds the ninth key and its line end.
+  std::string keys = "[main]\n";
+  for (std::size_t k = 0; k < 8; ++k) keys += std::string(kKeys[k]) + "=" + (kDefaults[k] ? "1" : "0") + "\n";
+  const std::uintmax_t added = std::string("dontShowAds=0\n").size();
+  for (const std::uintmax_t saved : {IniFile::MaxFileSize, IniFile::MaxFileSize + 1}) {
+    SCOPED_TRACE(saved);
+    const std::string before = keys + ";" + std::string(saved - added - keys.size() - 2, 'x') + "\n";
+    WriteBytes(File(), before);
+    TSettings s;
+    std::string error;
+    ASSERT_TRUE(s.Load(&error)) << error;
+    const std::string refusal =
+        saved > IniFile::MaxFileSize
+            ? File().string() + " would not be read back: too large (4194305 bytes, at most 4194304)"
+            : "";
+    EXPECT_EQ(s.SaveProblem(), refusal);
+    s.SetShowPoints(true);
+    EXPECT_EQ(s.Save(&error), refusal.empty());
+    EXPECT_EQ(error, refusal);
+    EXPECT_TRUE(s.ShowPoints());
+    EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"crv.ini"});
+    if (refusal.empty()) EXPECT_EQ(fs::file_size(File()), saved);
+    else EXPECT_EQ(ReadBytes(File()), before);
+    TSettings back;
+    ASSERT_TRUE(back.Load(&error)) << error;
+    EXPECT_EQ(back.ShowPoints(), refusal.empty());
+  }
 }
 
 TEST_F(SettingsTest, LeftoversOfKilledSavesGoAtStartUp) {

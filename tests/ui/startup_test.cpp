@@ -134,6 +134,42 @@ TEST_F(StartupTest, AReadOnlySettingsFileIsKeptAndTheStatusBarSaysSo) {
   EXPECT_EQ(fs::status(SettingsFile()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::group_read);
 }
 
+// Start-up reads a settings file of at most 4 MiB. A file just under that
+// which the save at the end would grow past it is kept as it is, and the
+// status bar says so from the start, while the user can still see it.
+TEST_F(StartupTest, ASettingsFileASaveWouldGrowPastTheLimitIsKeptAndTheStatusBarSaysSo) {
+  // A save puts the nine keys, 122 bytes with their line ends, right after
+  // the section header, before the comment that fills the file.
+  const std::string header = "[main]\n";
+  const std::uintmax_t keys = 122, limit = 4u << 20;
+  for (const std::uintmax_t saved : {limit, limit + 1}) {
+    SCOPED_TRACE(saved);
+    const std::string before = header + ";" + std::string(saved - keys - header.size() - 2, 'x') + "\n";
+    WriteBytes(SettingsFile(), before);
+    auto window = MakeWindow();
+    const QString refusal =
+        saved > limit ? QString::fromStdString(SettingsFile().string()) +
+                            " would not be read back: too large (4194305 bytes, at most 4194304)"
+                      : QString();
+    EXPECT_EQ(Status(*window), refusal.isEmpty() ? QString() : "Settings will not be saved: " + refusal);
+    ShowTab(*window, "tsSettings");
+    Click(*window, "cbShowPoints");
+    ChooseMenuItem(*window, "miFile", "miExit");
+    EXPECT_EQ(Status(*window), refusal.isEmpty() ? QString() : "Settings not saved: " + refusal);
+    EXPECT_EQ(Log(*window).contains("Settings not saved"), !refusal.isEmpty());
+    window.reset();
+    if (refusal.isEmpty()) {
+      EXPECT_EQ(fs::file_size(SettingsFile()), saved);
+      window = MakeWindow();
+      EXPECT_EQ(Status(*window), "");
+      EXPECT_TRUE(Child<QCheckBox>(*window, "cbShowPoints")->isChecked());
+      continue;
+    }
+    EXPECT_EQ(ReadBytes(SettingsFile()), before);
+    EXPECT_EQ(FolderEntries(SettingsFile().parent_path()), std::vector<std::string>{"crv.ini"});
+  }
+}
+
 TEST_F(StartupTest, ALinkToAMissingSettingsFileStaysALink) {
   fs::create_directories(SettingsFile().parent_path());
   fs::create_directories(Home() / "dotfiles");

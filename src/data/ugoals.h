@@ -66,6 +66,11 @@ class TGoals {
  public:
   std::string LastFile;
 
+  TGoals() = default;
+  // A copy would share the free places of the last block with this list.
+  TGoals(const TGoals&) = delete;
+  TGoals& operator=(const TGoals&) = delete;
+
   int GetCount() const { return FCount; }
   // The goal at Index, nullptr outside the list.
   TGoalPtr GetItems(int Index) const;

@@ -4,6 +4,8 @@
 //   crv_generate --file PORTS POINTS smooth|random FILE
 //   crv_generate --blank MEGABYTES FILE     (blank lines)
 //   crv_generate --wide PORTS FILE          (one point on one line)
+//   crv_generate --wide PORTS FILE POINTS   (no value below 0.0001)
+//   crv_generate --goals COUNT FILE         (a goal file)
 
 #include <cstdio>
 #include <filesystem>
@@ -20,7 +22,8 @@ int Usage() {
              "       crv_generate --large FOLDER   the benchmark inputs (about 55 MB)\n"
              "       crv_generate --file PORTS POINTS smooth|random FILE\n"
              "       crv_generate --blank MEGABYTES FILE\n"
-             "       crv_generate --wide PORTS FILE\n",
+             "       crv_generate --wide PORTS FILE [POINTS]\n"
+             "       crv_generate --goals COUNT FILE\n",
              stderr);
   return 2;
 }
@@ -56,6 +59,12 @@ int SingleFile(int argc, char** argv) {
     path = argv[3];
   } else if (mode == "--wide" && argc == 4 && Count(argv[2], a)) {
     text = crvgen::WideMatrixFile(int(a));
+    path = argv[3];
+  } else if (mode == "--wide" && argc == 5 && Count(argv[2], a) && Count(argv[4], b)) {
+    text = crvgen::WideMatrixFileWithoutSmallValues(int(a), b);
+    path = argv[3];
+  } else if (mode == "--goals" && argc == 4 && Count(argv[2], a)) {
+    text = crvgen::GoalFile(a);
     path = argv[3];
   } else {
     return -1;

@@ -7,14 +7,24 @@
 //                               start to drawn), then TAB (tsSmith,
 //                               tsMatrix, ...) shown and drawn
 //   crv_peak window             the window without a file, for comparison
+//   crv_peak goals FILE         the window without a file, then its goals
+//                               dialog (the graph's pop-up) loading the
+//                               goal file FILE, then opened and closed
+//                               again: the times, and how far the peak
+//                               rose over the window's own
 // Prints the file size, the peak resident size and their ratio. The figure
 // is the kernel's (getrusage), the same that /usr/bin/time -v reports.
 #include <malloc.h>
 #include <sys/resource.h>
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -23,6 +33,7 @@
 #include <string>
 
 #include "data/usnp.h"
+#include "ui/dialogs.h"
 #include "ui/platformfolders.h"
 #include "ui/umain.h"
 
@@ -49,8 +60,14 @@ void Drain() {
 }
 
 int Usage() {
-  std::fputs("usage: crv_peak reader FILE | crv_peak window [FILE [TAB]]\n", stderr);
+  std::fputs("usage: crv_peak reader FILE | crv_peak window [FILE [TAB]] | crv_peak goals FILE\n", stderr);
   return 2;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 void Report(const std::string& path, double extraMB, const char* extraName) {
@@ -63,21 +80,34 @@ void Report(const std::string& path, double extraMB, const char* extraName) {
 
 int Reader(const std::string& path) {
   const double before = HeapMB();
+  const auto start = Clock::now();
   auto snp = std::make_unique<TSNP>();
   if (!snp->Load(path) || !snp->Parse()) {
     std::fprintf(stderr, "%s\n", snp->LastError().c_str());
     return 1;
   }
+  std::printf("read in %.0f ms; ", MsSince(start));
   Report(path, HeapMB() - before, "model");
   return 0;
 }
 
+// A private home for the window's settings, removed at the end.
+struct PrivateHome {
+  PrivateHome() {
+    fs::create_directories(Path);
+    for (const char* name : {"HOME", "APPDATA", "LOCALAPPDATA", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+      ::setenv(name, Path.c_str(), 1);
+  }
+  ~PrivateHome() {
+    std::error_code ignored;
+    fs::remove_all(Path, ignored);
+  }
+  const fs::path Path = fs::temp_directory_path() / ("crv-peak-" + std::to_string(::getpid()));
+};
+
 int Window(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  const fs::path home = fs::temp_directory_path() / ("crv-peak-" + std::to_string(::getpid()));
-  fs::create_directories(home);
-  for (const char* name : {"HOME", "APPDATA", "LOCALAPPDATA", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
-    ::setenv(name, home.c_str(), 1);
+  const PrivateHome home;
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   InstallPlatformFolders();
@@ -85,23 +115,94 @@ int Window(int argc, char** argv) {
   {
     QStringList arguments;
     if (!path.empty()) arguments << QString::fromStdString(path);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     TfmMain window(arguments);
     window.resize(1200, 800);
     window.show();
     Drain();
-    const auto drawn = std::chrono::steady_clock::now();
-    std::printf("start to drawn %.0f ms; ", std::chrono::duration<double, std::milli>(drawn - start).count());
+    const auto drawn = Clock::now();
+    std::printf("start to drawn %.0f ms; ", MsSince(start));
     if (argc > 3) {
       window.findChild<QTabWidget*>("PC")->setCurrentWidget(window.findChild<QWidget*>(argv[3]));
       Drain();
       std::printf("%s shown after %.0f ms more; ", argv[3],
-                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawn).count());
+                  MsSince(drawn));
     }
     Report(path, 0, nullptr);
   }
-  std::error_code ignored;
-  fs::remove_all(home, ignored);
+  return 0;
+}
+
+// Answers the goals dialog's file dialog with one file; nothing else is asked.
+class GoalFileDialogs : public Dialogs {
+ public:
+  explicit GoalFileDialogs(QString file) : FFile(std::move(file)) {}
+  Answer Message(QWidget*, const QString&, const QString&, Icon, const QList<Answer>&) override { return Answer::Ok; }
+  QString OpenFileName(QWidget*, const QString&, const QString&) override { return FFile; }
+  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+  QString SelectFolder(QWidget*, const QString&) override { return {}; }
+  QColor SelectColor(QWidget*, const QColor&) override { return {}; }
+  bool OpenUrl(const QString&) override { return false; }
+  bool RunAndWait(const QString&, const QStringList&) override { return false; }
+
+ private:
+  QString FFile;
+};
+
+// Opens the goals dialog from the graph's pop-up, lets `act` work it once it
+// is drawn and returns the time from the command to the drawn dialog.
+template <typename Act>
+double InGoalsDialog(TfmMain& window, Act act) {
+  const auto start = Clock::now();
+  double shown = 0;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) std::abort();
+    Drain();
+    shown = MsSince(start);
+    act(*dialog);
+  });
+  window.GraphPopup()->findChild<QAction*>("miGoals")->trigger();
+  return shown;
+}
+
+void Press(QDialog& dialog, const char* button) { dialog.findChild<QPushButton*>(button)->click(); }
+
+int Goals(char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const PrivateHome home;
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  InstallPlatformFolders();
+  const std::string path = argv[2];
+  SetAppDialogs(std::make_unique<GoalFileDialogs>(QString::fromStdString(path)));
+  {
+    TfmMain window(QStringList{});
+    window.resize(1200, 800);
+    window.show();
+    Drain();
+    const double before = PeakMB(), heapBefore = HeapMB();
+    Clock::time_point closing;
+    InGoalsDialog(window, [&](QDialog& dialog) {
+      const auto start = Clock::now();
+      Press(dialog, "bLoad");
+      Drain();
+      std::printf("Load and drawn %.0f ms; ", MsSince(start));
+      closing = Clock::now();
+      Press(dialog, "bCancel");
+    });
+    std::printf("closed %.0f ms; ", MsSince(closing));
+    const double loaded = PeakMB(), list = HeapMB() - heapBefore;
+    const double opening = InGoalsDialog(window, [&](QDialog& dialog) {
+      closing = Clock::now();
+      Press(dialog, "bCancel");
+    });
+    std::printf("opened again %.0f ms, closed %.0f ms\n", opening, MsSince(closing));
+    std::printf("peak before Load %.1f MB, after %.1f MB: %.1f MB more (%.2fx the file)\n", before, loaded,
+                loaded - before, (loaded - before) / (double(fs::file_size(path)) / 1e6));
+    Report(path, list, "goal list");
+  }
+  SetAppDialogs(nullptr);
   return 0;
 }
 
@@ -111,5 +212,6 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "reader" && argc == 3) return Reader(argv[2]);
   if (mode == "window" && argc <= 4) return Window(argc, argv);
+  if (mode == "goals" && argc == 3) return Goals(argv);
   return Usage();
 }

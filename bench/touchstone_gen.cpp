@@ -380,6 +380,44 @@ std::string WideMatrixFile(int ports) {
   return out;
 }
 
+std::string WideMatrixFileWithoutSmallValues(int ports, std::size_t points) {
+  const std::size_t pairs = std::size_t(ports) * std::size_t(ports);
+  std::string out = "! " + std::to_string(ports) + "-port matrix of " + std::to_string(points) +
+                    " points, no value below 0.0001\n# GHz S RI R 50\n";
+  out.reserve(out.size() + points * (pairs * 8 + 16));
+  std::mt19937_64 engine(11);
+  for (std::size_t p = 0; p < points; ++p) {
+    out += std::to_string(p + 1);
+    for (std::size_t i = 0; i < pairs; ++i) {
+      const auto digits = engine();
+      int a = 10 + int(digits % 90), b = 10 + int((digits >> 16) % 90);
+      if (a * a + b * b == 100 * 100) ++b;  // (.60, .80) and the like: 0 dB
+      const char pair[] = {' ', '.', char('0' + a / 10), char('0' + a % 10), ' ', '.', char('0' + b / 10),
+                           char('0' + b % 10)};
+      out.append(pair, sizeof pair);
+    }
+    out.push_back('\n');
+  }
+  return out;
+}
+
+std::string GoalFile(std::size_t goals) {
+  static const char* const units[] = {"Hz", "MHz", "GHz"};
+  std::string out = "# " + std::to_string(goals) + " goals\n";
+  out.reserve(out.size() + goals * 34);
+  std::mt19937_64 engine(13);
+  for (std::size_t i = 0; i < goals; ++i) {
+    const auto r = engine();
+    const int from = 1 + int(r % 900), width = 1 + int((r >> 10) % 99), value = int((r >> 20) % 60);
+    const char* unit = units[(r >> 30) % 3];
+    out += "G" + std::to_string(i) + ';' + std::to_string(from) + unit + ';' + std::to_string(from + width) +
+           unit + ";-" + std::to_string(value) + ';';
+    if ((r >> 40) % 2) out += '-' + std::to_string(value + 3) + ';';
+    out += (r >> 41) % 2 ? "TRUE\n" : "FALSE\n";
+  }
+  return out;
+}
+
 std::vector<ExampleFile> ExampleFiles() {
   std::vector<ExampleFile> files;
 

@@ -93,6 +93,16 @@ std::size_t PointsForSize(int ports, std::size_t bytes, bool random);
 // random digit after the point (".3 .7"): the widest matrix a file of a
 // given size can hold.
 std::string WideMatrixFile(int ports);
+// `points` points of a `ports`-port matrix, each point on one line, every
+// value two random digits after the point (".37 .82", from .10 to .99) and
+// no pair of magnitude 1: no value is below 0.0001 in size in dB,
+// magnitude, angle, real or imaginary, so a look for small values must see
+// every one.
+std::string WideMatrixFileWithoutSmallValues(int ports, std::size_t points);
+
+// A goal file of `goals` lines (about 33 bytes each), five- and six-field
+// forms, upper and lower limits, in Hz, MHz and GHz, from a fixed seed.
+std::string GoalFile(std::size_t goals);
 
 // The example files, by name, as written to examples/.
 struct ExampleFile {

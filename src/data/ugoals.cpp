@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "data/filecheck.h"
 #include "data/numread.h"
@@ -9,50 +10,51 @@
 #include "data/uconst.h"
 #include "data/uutils.h"
 
-void TGoal::SetFromFrequency(double AValue) {
-  FFromFrequency = AValue;
-  FPoints[0].X = FPoints[1].X = AValue;
-}
+void TGoal::SetFromFrequency(double AValue) { FFromFrequency = AValue; }
 
-void TGoal::SetToFrequency(double AValue) {
-  FToFrequency = AValue;
-  FPoints[2].X = FPoints[3].X = AValue;
-}
+void TGoal::SetToFrequency(double AValue) { FToFrequency = AValue; }
 
 void TGoal::SetGoal(double AValue) {
   FGoal = AValue;
-  FPoints[1].Y = FPoints[2].Y = AValue;
-  FPoints[0].Y = FPoints[3].Y = TickEnd(AValue);
+  FDrawn = Drawn::WholeToGoal;
 }
 
 void TGoal::SetGoalStop(double AValue) {
   FGoalStop = AValue;
-  FPoints[2].Y = AValue;
-  FPoints[3].Y = TickEnd(AValue);
+  FDrawn = FDrawn == Drawn::Nothing || FDrawn == Drawn::EndToStop ? Drawn::EndToStop : Drawn::WholeToStop;
 }
 
 TDoublePoint TGoal::GetPoints(int Index) const {
-  if (Index < 0 || Index > 3) return {};
-  return FPoints[std::size_t(Index)];
+  const bool start = FDrawn == Drawn::WholeToGoal || FDrawn == Drawn::WholeToStop;
+  const bool end = FDrawn != Drawn::Nothing;
+  const double endValue = FDrawn == Drawn::WholeToGoal ? FGoal : FGoalStop;
+  switch (Index) {
+    case 0: return {FFromFrequency, start ? TickEnd(FGoal) : 0.0};
+    case 1: return {FFromFrequency, start ? FGoal : 0.0};
+    case 2: return {FToFrequency, end ? endValue : 0.0};
+    case 3: return {FToFrequency, end ? TickEnd(endValue) : 0.0};
+    default: return {};
+  }
 }
 
 TGoalPtr TGoals::GetItems(int Index) const {
   if (Index < 0 || Index >= GetCount()) return nullptr;
-  return FItems[std::size_t(Index)];
+  // Shares the ownership of the goal's block.
+  return TGoalPtr(FBlocks[std::size_t(Index / BlockSize)], &At(Index));
 }
 
 TGoalPtr TGoals::Add(const std::string& Title, double AFrom, double ATo, double AGoalStart,
                      double AGoalStop, bool AAbove) {
-  auto goal = std::make_shared<TGoal>();
-  goal->FromAbove = AAbove;
-  goal->Title = Title;
-  goal->SetFromFrequency(AFrom);
-  goal->SetToFrequency(ATo);
-  goal->Sloped = !(AGoalStop == AGoalStart);
-  goal->SetGoal(AGoalStart);
-  goal->SetGoalStop(AGoalStop);
-  FItems.push_back(goal);
-  return goal;
+  if (FCount % BlockSize == 0) FBlocks.push_back(std::make_shared<TGoal[]>(BlockSize));
+  TGoal& goal = At(FCount++);
+  goal.FromAbove = AAbove;
+  goal.Title = Title;
+  goal.SetFromFrequency(AFrom);
+  goal.SetToFrequency(ATo);
+  goal.Sloped = !(AGoalStop == AGoalStart);
+  goal.SetGoal(AGoalStart);
+  goal.SetGoalStop(AGoalStop);
+  return GetItems(FCount - 1);
 }
 
 namespace {
@@ -149,22 +151,36 @@ bool TGoals::LoadDefault(std::string* Reason) {
   return false;
 }
 
-void TGoals::Clear() { FItems.clear(); }
+void TGoals::Clear() {
+  FBlocks.clear();
+  FCount = 0;
+}
 
 void TGoals::DeactivateAll() {
-  for (auto& g : FItems) g->Active = false;
+  for (int i = 0; i < FCount; ++i) At(i).Active = false;
 }
 
-TGoalPtr TGoals::GetFirst() const {
-  for (auto& g : FItems)
-    if (g->Active) return g;
-  return nullptr;
+int TGoals::IndexOf(const TGoal* Goal) const {
+  const std::less<const TGoal*> before;
+  for (std::size_t b = 0; b < FBlocks.size(); ++b) {
+    const TGoal* first = FBlocks[b].get();
+    if (!before(Goal, first) && before(Goal, first + BlockSize)) {
+      return int(b) * BlockSize + int(Goal - first);
+    }
+  }
+  return -1;
 }
+
+TGoalPtr TGoals::GetFirst() const { return GetNext(nullptr); }
 
 TGoalPtr TGoals::GetNext(const TGoal* Base) const {
-  std::size_t i = 0;
-  while (i < FItems.size() && FItems[i].get() != Base) ++i;
-  for (++i; i < FItems.size(); ++i)
-    if (FItems[i]->Active) return FItems[i];
+  int i = 0;
+  if (Base) {
+    const int base = IndexOf(Base);
+    if (base < 0) return nullptr;
+    i = base + 1;
+  }
+  for (; i < FCount; ++i)
+    if (At(i).Active) return GetItems(i);
   return nullptr;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,14 +9,25 @@
 #include "data/types.h"
 
 // A straight limit line over a frequency segment (frequencies in hertz).
+// Kept small: a goal file may hold a million of them.
 class TGoal {
  public:
   bool Active = false;
-  std::string Title;
   bool FromAbove = true;  // upper limit: traces must stay below it
   bool Sloped = false;
-  double SideMarks = 10.0;
+
+ private:
+  // Which polygon points the setters drew, kept here beside the flags
+  // above where it takes no room of its own: SetGoal draws the start
+  // (points 0 and 1) and the end (points 2 and 3) to Goal, SetGoalStop
+  // the end to GoalStop.
+  enum class Drawn : std::uint8_t { Nothing, EndToStop, WholeToGoal, WholeToStop };
+  Drawn FDrawn = Drawn::Nothing;
+
+ public:
   int Units = 0;  // always hertz
+  double SideMarks = 10.0;
+  std::string Title;
 
   double FromFrequency() const { return FFromFrequency; }
   double ToFrequency() const { return FToFrequency; }
@@ -26,13 +36,15 @@ class TGoal {
   double GoalStop() const { return FGoalStop; }
   bool FromBelow() const { return !FromAbove; }
 
-  // Each setter stores its value and redraws the polygon points it affects.
+  // Each setter stores its value; the polygon points follow it.
   void SetFromFrequency(double AValue);
   void SetToFrequency(double AValue);
   void SetGoal(double AValue);
   void SetGoalStop(double AValue);
 
-  // The drawing polygon: tick, limit line, tick; (0, 0) outside 0..3.
+  // The drawing polygon: tick, limit line, tick; (0, 0) outside 0..3. The
+  // points are worked out when asked for, the ticks on the side and with
+  // the SideMarks the goal has then.
   TDoublePoint GetPoints(int Index) const;
 
  private:
@@ -42,18 +54,24 @@ class TGoal {
   double FToFrequency = 0.0;
   double FGoal = 0.0;
   double FGoalStop = 0.0;
-  std::array<TDoublePoint, 4> FPoints{};
 };
 
 using TGoalPtr = std::shared_ptr<TGoal>;
 
 // The goal list. Goals are shared with the chart series that draw them, so
-// a series never refers to a freed goal.
+// a series never refers to a freed goal. They are kept in blocks that never
+// move, each shared by the goals handed out from it: a goal costs its own
+// size and nothing more.
 class TGoals {
  public:
   std::string LastFile;
 
-  int GetCount() const { return int(FItems.size()); }
+  TGoals() = default;
+  // A copy would share the free places of the last block with this list.
+  TGoals(const TGoals&) = delete;
+  TGoals& operator=(const TGoals&) = delete;
+
+  int GetCount() const { return FCount; }
   // The goal at Index, nullptr outside the list.
   TGoalPtr GetItems(int Index) const;
   TGoalPtr Add(const std::string& Title, double AFrom, double ATo, double AGoalStart,
@@ -77,5 +95,11 @@ class TGoals {
   TGoalPtr GetNext(const TGoal* Base) const;
 
  private:
-  std::vector<TGoalPtr> FItems;
+  static constexpr int BlockSize = 1024;
+  // The index of a goal of the list, -1 for any other.
+  int IndexOf(const TGoal* Goal) const;
+  TGoal& At(int Index) const { return FBlocks[std::size_t(Index / BlockSize)][Index % BlockSize]; }
+
+  std::vector<std::shared_ptr<TGoal[]>> FBlocks;
+  int FCount = 0;
 };

@@ -1,6 +1,7 @@
 #include "ui/umatrixvalues.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -16,6 +17,9 @@ namespace {
 constexpr double kScientificBelow = 0.0001;
 // Fewer values than this are not worth a thread of their own.
 constexpr std::size_t ValuesPerPart = 1 << 17;
+// A look for a small value stops at the end of the block in which one was
+// found, in whichever part.
+constexpr std::size_t ValuesPerBlock = 1 << 12;
 
 std::size_t CellIndex(int Ports, int ACol, int ARow) {
   return std::size_t(ACol - 1) * std::size_t(Ports) + std::size_t(ARow - 1);
@@ -44,6 +48,54 @@ bool FollowsPower(int Display, TDataFormat Format) { return Format == TDataForma
 
 double Power(const TDataPair& Pair) { return Pair.FirstValue * Pair.FirstValue + Pair.SecondValue * Pair.SecondValue; }
 
+// Whether a pair shows below 0.0001 in size. Where the display follows the
+// power, a power far from where that bound lies settles it without the
+// conversion: 0.0001 dB lies within 2.4e-5 of a power of 1, a magnitude of
+// 0.0001 at a power of 1e-8.
+struct SmallValueTest {
+  int Display;
+  TDataFormat Format;
+  double Frequency;
+
+  bool Small(const TDataPair& pair) const {
+    if (FollowsPower(Display, Format)) {
+      const double power = Power(pair);
+      if (Display == 0 ? power < 0.999 || power > 1.001 : power > 1.001e-8) return false;
+    }
+    return std::fabs(pair.AsDisplay(Display, Format, Frequency)) < kScientificBelow;
+  }
+};
+
+// The values of every point of a file as one sequence, point after point,
+// for parts that may begin and end inside a point.
+class ValueSequence {
+ public:
+  explicit ValueSequence(const TNetworkData& Data) : FData(Data) {
+    FStarts.reserve(std::size_t(std::max(Data.GetCount(), 0)) + 1);
+    FStarts.push_back(0);
+    for (int i = 0; i < Data.GetCount(); ++i)
+      FStarts.push_back(FStarts.back() + std::size_t(Data.GetParameter(i).GetCount()));
+  }
+  std::size_t Size() const { return FStarts.back(); }
+  // Calls `each(pair, frequency)` for values From..To-1 of the sequence.
+  template <class F>
+  void ForEach(std::size_t From, std::size_t To, F&& each) const {
+    int point = int(std::upper_bound(FStarts.begin(), FStarts.end(), From) - FStarts.begin()) - 1;
+    for (; From < To; ++point) {
+      const std::size_t start = FStarts[std::size_t(point)];
+      const std::size_t end = std::min(To, FStarts[std::size_t(point) + 1]);
+      const double frequency = FData.FrequencyValue(point);
+      FData.GetParameter(point).ForEachPair(int(From - start), int(end - start),
+                                            [&](const TDataPair& pair) { each(pair, frequency); });
+      From = end;
+    }
+  }
+
+ private:
+  const TNetworkData& FData;
+  std::vector<std::size_t> FStarts;  // where each point's values begin, and the end
+};
+
 }  // namespace
 
 std::optional<double> MatrixCellValue(const TSNP& SNP, int Display, int Point, int ACol, int ARow) {
@@ -65,13 +117,43 @@ int MatrixPortCount(const TSNP& SNP, int Point) {
 
 bool MatrixShowsScientific(const TSNP& SNP, int Display, int Point, bool ScienceFormat) {
   if (!ScienceFormat) return false;
+  const TNetworkData& data = SNP.NetworkData;
   const int n = MatrixPortCount(SNP, Point);
-  for (int c = 1; c <= n; ++c)
-    for (int r = 1; r <= n; ++r) {
-      const auto v = MatrixCellValue(SNP, Display, Point, c, r);
-      if (v && std::fabs(*v) < kScientificBelow) return true;
+  const TNetworkParameter point = data.GetParameter(Point);
+  const SmallValueTest test{Display, SNP.Options.DataFormat(), data.FrequencyValue(Point)};
+  if (n != data.Size) {
+    // Cells beyond the port count, or pairs no cell shows: cell by cell.
+    for (int c = 1; c <= n; ++c)
+      for (int r = 1; r <= n; ++r) {
+        const auto v = MatrixCellValue(SNP, Display, Point, c, r);
+        if (v && std::fabs(*v) < kScientificBelow) return true;
+      }
+    return false;
+  }
+  // The cells show the point's first n * n pairs, each once: the values are
+  // looked at in the order they are stored, in parts side by side.
+  const std::size_t values = std::min(std::size_t(n) * std::size_t(n), std::size_t(point.GetCount()));
+  std::atomic<bool> found{false};
+  // Values From..To-1 a block at a time, until a small one turns up here
+  // or in another part.
+  auto look = [&](std::size_t From, std::size_t To) {
+    for (std::size_t block = From; block < To && !found.load(std::memory_order_relaxed); block += ValuesPerBlock) {
+      bool small = false;
+      point.ForEachPair(int(block), int(std::min(To, block + ValuesPerBlock)),
+                        [&](const TDataPair& pair) { small = test.Small(pair) || small; });
+      if (small) found = true;
     }
-  return false;
+  };
+  // The first block alone: a point with small values mostly shows one there.
+  const std::size_t first = std::min(values, ValuesPerBlock);
+  look(0, first);
+  const std::size_t rest = values - first;
+  if (found || rest == 0) return found;
+  const std::size_t parts = PartsFor(rest, ValuesPerPart);
+  RunPartsOnThreads(parts, [&](std::size_t part) {
+    look(first + rest * part / parts, first + rest * (part + 1) / parts);
+  });
+  return found;
 }
 
 std::string MatrixCellText(const TSNP& SNP, int Display, int Point, int ACol, int ARow, bool Scientific,
@@ -94,45 +176,17 @@ TMatrixCells MatrixCells(const TSNP& SNP, int Display, int Point, bool ScienceFo
 }
 
 TDoublePoint MatrixThresholdRange(const TSNP& SNP, int Display) {
-  const TNetworkData& data = SNP.NetworkData;
   const TDataFormat format = SNP.Options.DataFormat();
-  // Every value of the file, in parts side by side: parts of the points, or
-  // of one point's values when there are a few points of many values each
-  // (a wide matrix).
-  struct Slice {
-    int Point, From, To;
-  };
-  std::vector<Slice> slices;
-  const std::size_t count = std::size_t(std::max(data.GetCount(), 0));
+  // Every value of the file, in parts of about as many values side by side,
+  // whatever the shape: many points of few values, few points of many.
+  const ValueSequence values(SNP.NetworkData);
+  const std::size_t total = values.Size();
   // Several parts a thread, taken in turn: a thread slowed by other work
   // on its core takes fewer of them.
-  const auto partsFor = [](std::size_t work, std::size_t perPart) {
-    return std::clamp<std::size_t>(work / perPart, 1, 8 * HardwareThreads());
-  };
-  std::size_t parts = 0;
-  if (count >= HardwareThreads()) {
-    parts = partsFor(count, ValuesPerPart / 4);
-  } else {
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t pairs = std::size_t(data.GetParameter(int(i)).GetCount());
-      const std::size_t n = partsFor(pairs, ValuesPerPart);
-      for (std::size_t part = 0; part < n; ++part)
-        slices.push_back({int(i), int(pairs * part / n), int(pairs * (part + 1) / n)});
-    }
-    parts = slices.size();
-  }
+  const std::size_t parts = std::clamp<std::size_t>(total / ValuesPerPart, 1, 8 * HardwareThreads());
   // Runs `each(pair, frequency)` over the pairs of part `part`.
   auto forPart = [&](std::size_t part, auto&& each) {
-    auto scan = [&](int Point, int From, int To) {
-      const double frequency = data.FrequencyValue(Point);
-      data.GetParameter(Point).ForEachPair(From, To, [&](const TDataPair& pair) { each(pair, frequency); });
-    };
-    if (slices.empty()) {
-      for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i)
-        scan(int(i), 0, std::numeric_limits<int>::max());
-    } else {
-      scan(slices[part].Point, slices[part].From, slices[part].To);
-    }
+    values.ForEach(total * part / parts, total * (part + 1) / parts, each);
   };
   // Each part keeps its least and greatest in its own variables, written
   // out once: parts side by side in memory would share cache lines.
@@ -144,7 +198,7 @@ TDoublePoint MatrixThresholdRange(const TSNP& SNP, int Display) {
     // gives.
     std::vector<TDoublePoint> powers(parts, {std::numeric_limits<double>::infinity(),
                                              -std::numeric_limits<double>::infinity()});
-    RunParts(parts, HardwareThreads(), [&](std::size_t part) {
+    RunPartsOnThreads(parts, [&](std::size_t part) {
       TDoublePoint p = powers[part];
       forPart(part, [&](const TDataPair& pair, double) {
         const double power = Power(pair);
@@ -158,7 +212,7 @@ TDoublePoint MatrixThresholdRange(const TSNP& SNP, int Display) {
     for (const TDoublePoint& p : powers) power = {std::min(power.X, p.X), std::max(power.Y, p.Y)};
     constexpr double kMargin = 1e-6;
     const double low = power.X * (1 + kMargin), high = power.Y * (1 - kMargin);
-    RunParts(parts, HardwareThreads(), [&](std::size_t part) {
+    RunPartsOnThreads(parts, [&](std::size_t part) {
       ValueRange range;
       forPart(part, [&](const TDataPair& pair, double frequency) {
         const double power = Power(pair);
@@ -168,7 +222,7 @@ TDoublePoint MatrixThresholdRange(const TSNP& SNP, int Display) {
       found[part] = range;
     });
   } else {
-    RunParts(parts, HardwareThreads(), [&](std::size_t part) {
+    RunPartsOnThreads(parts, [&](std::size_t part) {
       ValueRange range;
       forPart(part, [&](const TDataPair& pair, double frequency) { range.Add(pair.AsDisplay(Display, format, frequency)); });
       found[part] = range;

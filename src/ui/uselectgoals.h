@@ -6,6 +6,7 @@
 #include <memory>
 
 class TGoals;
+class TGoalsGridModel;
 
 namespace Ui {
 class TfmSelectGoals;
@@ -13,7 +14,8 @@ class TfmSelectGoals;
 
 // "Goals": the shared goal list as a grid. Ticking a goal, loading a goal
 // file and Clear change the list at once; OK or Cancel only tell the caller
-// whether to redraw its goal series.
+// whether to redraw its goal series. The grid reads the cells it draws from
+// the list itself, so a list of a million goals opens as fast as a short one.
 class TfmSelectGoals : public QDialog {
   Q_OBJECT
  public:
@@ -48,7 +50,10 @@ class TfmSelectGoals : public QDialog {
   // Runs a handler; an error ends it and is reported.
   void Run(void (TfmSelectGoals::*Handler)());
 
+  // Widths that show every column at the dialog's opening size.
+  void SizeColumns();
+
   std::unique_ptr<Ui::TfmSelectGoals> ui;
+  TGoalsGridModel* FGrid = nullptr;
   TGoals* FGoals = nullptr;
-  char FDecimalSeparator = '.';
 };

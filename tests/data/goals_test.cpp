@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +96,70 @@ TEST(GoalTest, DrawingPolygon) {
 
   const auto nan = goals.Add("N", 0, 1, std::nan(""), std::nan(""), true);
   EXPECT_TRUE(nan->Sloped);
+}
+
+// The polygon as the setters drew it, called in any order on a new goal:
+// SetGoal draws the start and a level end, SetGoalStop the end alone.
+TEST(GoalTest, PolygonFollowsTheSettersInTheOrderCalled) {
+  struct Case {
+    const char* calls;  // G: SetGoal(5), S: SetGoalStop(7), on an upper limit from 1 to 2 Hz
+    TDoublePoint points[4];
+  } cases[] = {
+      {"", {{1, 0}, {1, 0}, {2, 0}, {2, 0}}},
+      {"G", {{1, -5}, {1, 5}, {2, 5}, {2, -5}}},
+      {"S", {{1, 0}, {1, 0}, {2, 7}, {2, -3}}},
+      {"GS", {{1, -5}, {1, 5}, {2, 7}, {2, -3}}},
+      {"SG", {{1, -5}, {1, 5}, {2, 5}, {2, -5}}},
+      {"SS", {{1, 0}, {1, 0}, {2, 7}, {2, -3}}},
+      {"GSG", {{1, -5}, {1, 5}, {2, 5}, {2, -5}}},
+      {"SGS", {{1, -5}, {1, 5}, {2, 7}, {2, -3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.calls);
+    TGoal goal;
+    goal.SetFromFrequency(1);
+    goal.SetToFrequency(2);
+    for (const char* call = c.calls; *call; ++call) *call == 'G' ? goal.SetGoal(5) : goal.SetGoalStop(7);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(goal.GetPoints(i), c.points[i]) << "point " << i;
+  }
+  TGoal fresh;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(fresh.GetPoints(i), (TDoublePoint{0, 0}));
+}
+
+// Lists long enough to fill several blocks: the goals keep their places as
+// more are added, the walk goes from block to block, and a goal held after
+// Clear lives on outside the list.
+TEST(GoalListTest, ManyGoalsKeepTheirPlacesAndTheWalkCrossesBlocks) {
+  TGoals goals;
+  const int count = 5000;
+  const TGoal* first = goals.Add("0", 0, 1, 0, 0, true).get();
+  for (int i = 1; i < count; ++i) goals.Add(std::to_string(i), i, i + 1, -i, -i, i % 2 == 0);
+  ASSERT_EQ(goals.GetCount(), count);
+  EXPECT_EQ(goals.GetItems(0).get(), first);
+  for (int i : {1023, 1024, 1025, 2048, count - 1}) {
+    SCOPED_TRACE(i);
+    const TGoalPtr goal = goals.GetItems(i);
+    ASSERT_NE(goal, nullptr);
+    EXPECT_EQ(goal->Title, std::to_string(i));
+    EXPECT_EQ(goal->FromFrequency(), i);
+    EXPECT_EQ(goal->FromAbove, i % 2 == 0);
+  }
+  const std::vector<int> active = {3, 1023, 1024, 3000, count - 1};
+  for (int i : active) goals.GetItems(i)->Active = true;
+  std::vector<int> walked;
+  for (TGoalPtr g = goals.GetFirst(); g && walked.size() <= active.size(); g = goals.GetNext(g.get()))
+    walked.push_back(std::stoi(g->Title));
+  EXPECT_EQ(walked, active);
+
+  const TGoalPtr held = goals.GetItems(1500);
+  goals.Clear();
+  EXPECT_EQ(goals.GetNext(held.get()), nullptr);
+  EXPECT_EQ(held->Title, "1500");
+  const TGoalPtr again = goals.Add("new", 0, 1, 0, 0, true);
+  again->Active = true;
+  EXPECT_EQ(goals.GetFirst(), again);
+  EXPECT_EQ(goals.GetNext(held.get()), nullptr);
+  EXPECT_EQ(held->Title, "1500");
 }
 
 TEST(GoalListTest, ActiveWalkAndLookups) {

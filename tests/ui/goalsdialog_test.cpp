@@ -1,7 +1,11 @@
 // The goals dialog, opened from the graph's and the statistics chart's
 // pop-ups and worked through its own widgets: the grid, ticking goals on and
 // off, Load, Clear and Edit with the editor replaced by small scripts.
+#include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include "data/ugoals.h"
@@ -15,16 +19,20 @@ namespace fs = std::filesystem;
 
 class GoalsDialogTest : public StatisticWindowTest {
  protected:
-  static QTableWidget* Grid(TfmSelectGoals& dialog) { return dialog.findChild<QTableWidget*>("sgGoals"); }
+  static QTableView* Grid(TfmSelectGoals& dialog) { return dialog.findChild<QTableView*>("sgGoals"); }
+  static int Rows(TfmSelectGoals& dialog) { return Grid(dialog)->model()->rowCount(); }
+  // What the grid shows in a cell.
+  static QString Cell(TfmSelectGoals& dialog, int row, int column) {
+    return Grid(dialog)->model()->index(row, column).data().toString();
+  }
   static QStringList Row(TfmSelectGoals& dialog, int row) {
     QStringList cells;
-    for (int c = 1; c < TfmSelectGoals::ColumnCount; ++c) cells << Grid(dialog)->item(row, c)->text();
+    for (int c = 1; c < TfmSelectGoals::ColumnCount; ++c) cells << Cell(dialog, row, c);
     return cells;
   }
   static QStringList Names(TfmSelectGoals& dialog) {
     QStringList names;
-    QTableWidget* grid = Grid(dialog);
-    for (int r = 0; r < grid->rowCount(); ++r) names << grid->item(r, TfmSelectGoals::NameColumn)->text();
+    for (int r = 0; r < Rows(dialog); ++r) names << Cell(dialog, r, TfmSelectGoals::NameColumn);
     return names;
   }
   // An executable shell script in the test's home.
@@ -49,14 +57,108 @@ TEST_F(GoalsDialogTest, GridShowsEveryGoalOfTheList) {
   GraphGoals(*window, [](TfmSelectGoals& d) {
     EXPECT_EQ(d.windowTitle(), "Goals");
     QStringList titles;
-    for (int c = 0; c < TfmSelectGoals::ColumnCount; ++c) titles << Grid(d)->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < TfmSelectGoals::ColumnCount; ++c)
+      titles << Grid(d)->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(titles, QStringList({"", "Select", "Goal Name", "Start", "Stop", "Units", "Value1", "Sloped", "Value 2",
                                    "Less than"}));
-    ASSERT_EQ(Grid(d)->rowCount(), 2);
+    ASSERT_EQ(Rows(d), 2);
     EXPECT_EQ(Row(d, 0), QStringList({"0", "S21 pass", "1900000000", "2100000000", "Hz", "-3", "0", "-3", "0"}));
     EXPECT_EQ(Row(d, 1), QStringList({"1", "S21 skirt", "2300000000", "2600000000", "Hz", "-6", "1", "-24", "1"}));
     Press(d, "bCancel");
   });
+}
+
+// At the size it opens with, the grid shows its last column without a
+// scroll to the side, also with so many goals that it scrolls down.
+TEST_F(GoalsDialogTest, EveryColumnShowsAtTheOpeningSize) {
+  std::string goals;
+  for (int i = 0; i < 60; ++i) goals += "Return loss S" + std::to_string(i) + ";100GHz;250GHz;-10.5;-12.25;TRUE\n";
+  auto window = Start(goals);
+  GraphGoals(*window, [](TfmSelectGoals& d) {
+    EXPECT_EQ(d.size(), QSize(699, 473));
+    QTableView* grid = Grid(d);
+    ASSERT_EQ(Rows(d), 60);
+    EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
+    const int last = TfmSelectGoals::LessThanColumn;
+    EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width());
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    // Every title and every number fits its column.
+    for (int c = 1; c < TfmSelectGoals::ColumnCount; ++c) {
+      const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+      EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->fontMetrics().horizontalAdvance(title)) << c;
+      EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(Cell(d, 0, c))) << c;
+    }
+    Press(d, "bCancel");
+  });
+}
+
+// Which cells the user can change, tried on every column as a user tries:
+// a double click, F2 and plain typing, each followed by typing and Return,
+// and a click. Only "Units" takes text (which nothing reads back), and
+// only "Select" ticks on a click.
+TEST_F(GoalsDialogTest, OnlyUnitsTakesTextAndOnlySelectTicks) {
+  auto window = Start(kTwoGoals);
+  struct Case {
+    int column;
+    QString shown;
+    bool takesText;
+    QString afterClick;
+  };
+  using G = TfmSelectGoals;
+  const Case cases[] = {
+      {G::SelectColumn, "0", false, "1"},        {G::NameColumn, "S21 skirt", false, "S21 skirt"},
+      {G::StartColumn, "2300000000", false, "2300000000"}, {G::StopColumn, "2600000000", false, "2600000000"},
+      {G::UnitsColumn, "Hz", true, "Hz"},        {G::ValueColumn, "-6", false, "-6"},
+      {G::SlopedColumn, "1", false, "1"},        {G::StopValueColumn, "-24", false, "-24"},
+      {G::LessThanColumn, "1", false, "1"},
+  };
+  enum class Way { DoubleClick, F2, Typing };
+  const int row = 1;
+  for (const Case& c : cases) {
+    for (Way way : {Way::DoubleClick, Way::F2, Way::Typing}) {
+      SCOPED_TRACE("column " + std::to_string(c.column) + ", way " + std::to_string(int(way)));
+      GraphGoals(*window, [&](TfmSelectGoals& d) {
+        QTableView* grid = Grid(d);
+        const QModelIndex cell = grid->model()->index(row, c.column);
+        const QPoint at = grid->visualRect(cell).center();
+        ASSERT_EQ(Cell(d, row, c.column), c.shown);
+        // The cell made current by keys, so that no click ticks anything.
+        ClickCell(grid, row, G::NameColumn);
+        for (int step = G::NameColumn; step != c.column; step += step < c.column ? 1 : -1)
+          QTest::keyClick(grid, step < c.column ? Qt::Key_Right : Qt::Key_Left);
+        ASSERT_EQ(grid->currentIndex(), cell);
+        if (way == Way::DoubleClick) {
+          if (c.column == G::SelectColumn) return Press(d, "bCancel");  // its clicks tick: tried below
+          QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+          QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+          QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+          QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+        } else if (way == Way::F2) {
+          QTest::keyClick(grid, Qt::Key_F2);
+        }
+        for (char key : {'Z', 'z'}) QTest::keyClick(QApplication::focusWidget(), key);
+        // Return takes the text typed into an editor; without one it would
+        // press OK.
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        const bool editing = editor && editor->parent() == grid->viewport();
+        EXPECT_EQ(editing, c.takesText);
+        if (editing) QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the editor hands its text over from the event loop
+        EXPECT_EQ(Cell(d, row, c.column), c.takesText ? "Zz" : c.shown);
+        Press(d, "bCancel");
+      });
+    }
+    SCOPED_TRACE("column " + std::to_string(c.column) + ", a click");
+    GraphGoals(*window, [&](TfmSelectGoals& d) {
+      ClickCell(Grid(d), row, c.column);
+      EXPECT_EQ(Cell(d, row, c.column), c.afterClick);
+      Press(d, "bCancel");
+    });
+  }
+  // The typed units changed no goal, and the ticked one is switched on.
+  EXPECT_EQ(window->Goals().GetItems(row)->Units, 0);
+  EXPECT_TRUE(window->Goals().GetItems(row)->Active);
+  EXPECT_FALSE(window->Goals().GetItems(0)->Active);
 }
 
 TEST_F(GoalsDialogTest, TicksTakeEffectAtOnceAndOkRedrawsOnlyTheCallingChart) {
@@ -64,7 +166,7 @@ TEST_F(GoalsDialogTest, TicksTakeEffectAtOnceAndOkRedrawsOnlyTheCallingChart) {
   SelectGraphs(*window, {0, 1, 2});
   GraphGoals(*window, [&](TfmSelectGoals& d) {
     ClickCell(Grid(d), 0, TfmSelectGoals::SelectColumn);
-    EXPECT_EQ(Grid(d)->item(0, TfmSelectGoals::SelectColumn)->text(), "1");
+    EXPECT_EQ(Cell(d, 0, TfmSelectGoals::SelectColumn), "1");
     EXPECT_TRUE(window->Goals().GetItems(0)->Active);
     ClickCell(Grid(d), 1, TfmSelectGoals::NameColumn);  // only "Select" ticks
     EXPECT_FALSE(window->Goals().GetItems(1)->Active);
@@ -129,7 +231,7 @@ TEST_F(GoalsDialogTest, ClearLeavesNoGoalSeriesOnEitherChart) {
   // neither is redrawn.
   StatsGoals(*window, [&](TfmSelectGoals& d) {
     Press(d, "bClear");
-    EXPECT_EQ(Grid(d)->rowCount(), 0);
+    EXPECT_EQ(Rows(d), 0);
     EXPECT_TRUE(GoalTitles(window->GraphChart()).empty());
     EXPECT_TRUE(GoalTitles(window->StatChart()).empty());
     Press(d, "bCancel");

@@ -257,5 +257,41 @@ TEST_F(MatrixTest, AWideMatrixShowsEveryCellWhereItIsScrolledTo) {
   EXPECT_FALSE(DrawnRed(*window, 299, 7));
 }
 
+// A matrix of 520 ports (270,400 values, looked through in parts): one
+// small value at its far end puts every cell into the scientific form, and
+// the threshold spans it; without it every cell is fixed.
+TEST_F(MatrixTest, AWideMatrixTakesItsNumberFormFromAValueAtItsFarEnd) {
+  const int ports = 520;
+  struct Case {
+    const char* last;
+    QString first, lastShown, lowest;
+  } cases[] = {
+      {"0.00002", "5.000E-001", "2.000E-005", "0"},  // the label shows four decimals
+      {"0.25", "0.50000", "0.25000", "0.25"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.last);
+    std::string text = "# GHz S RI R 50\n1";
+    for (int k = 0; k < ports * ports - 1; ++k) text += " 0.5 0.5";
+    text += std::string(" ") + c.last + " 0.5\n";
+    auto window = MakeWindow();
+    NoAutomaticTraces(*window);
+    SetTicked(*window, "cbScienceFormat", true);
+    OpenByMenu(*window, WriteFile("far.s520p", text));
+    ShowTab(*window, "tsMatrix");
+    Choose(*window, "cbDisplay", kReal);
+    EXPECT_EQ(CellText(*window, 1, 1), c.first);
+    EXPECT_EQ(CellText(*window, ports, ports), c.lastShown);
+    EXPECT_EQ(Child<QLabel>(*window, "lThreshMin")->text(), c.lowest);
+    EXPECT_EQ(Child<QLabel>(*window, "lThreshMax")->text(), "0.5");
+    // The far cell as the user scrolls to it: drawn, and highlighted as the
+    // lowest value below the threshold with "Less" ticked.
+    Grid(*window)->scrollTo(Grid(*window)->model()->index(ports, ports));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Grid(*window)->viewport()->rect().contains(CellRect(*window, ports, ports).center()));
+    EXPECT_TRUE(DrawnRed(*window, ports, ports));
+  }
+}
+
 }  // namespace
 }  // namespace crvtest

@@ -64,7 +64,7 @@ class StatisticWindowTest : public WindowTest {
   // Ticks goal rows in the goals dialog and presses OK.
   static std::function<void(TfmSelectGoals&)> Tick(std::vector<int> rows) {
     return [rows](TfmSelectGoals& d) {
-      for (int r : rows) ClickCell(d.findChild<QTableWidget*>("sgGoals"), r, TfmSelectGoals::SelectColumn);
+      for (int r : rows) ClickCell(d.findChild<QTableView*>("sgGoals"), r, TfmSelectGoals::SelectColumn);
       Press(d, "bOK");
     };
   }

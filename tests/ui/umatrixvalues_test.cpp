@@ -19,8 +19,10 @@ namespace {
 
 constexpr int kDB = 0;
 constexpr int kMagnitude = 1;
+constexpr int kAngle = 2;
 constexpr int kReal = 3;
 constexpr int kImaginary = 4;
+constexpr int kCapacitance = 6;
 
 std::unique_ptr<TSNP> Parsed(const std::string& text) {
   auto snp = SnpFromText(text);
@@ -178,6 +180,153 @@ TEST(MatrixValuesTest, ThresholdRangeEqualsThePlainScanOfEveryValue) {
       EXPECT_EQ(quick.X, plain.X) << c.name << ", display " << display;
       EXPECT_EQ(quick.Y, plain.Y) << c.name << ", display " << display;
       EXPECT_EQ(std::signbit(quick.X), std::signbit(plain.X)) << c.name << ", display " << display;
+    }
+  }
+}
+
+// The number form check as the grid's cells would make it, one by one.
+bool PlainShowsScientific(const TSNP& snp, int display, int point) {
+  const int n = MatrixPortCount(snp, point);
+  for (int c = 1; c <= n; ++c)
+    for (int r = 1; r <= n; ++r) {
+      const auto v = MatrixCellValue(snp, display, point, c, r);
+      if (v && std::fabs(*v) < 0.0001) return true;
+    }
+  return false;
+}
+
+// One point of `ports` ports, every pair 0.50 0.50 but those listed, which
+// are 0.00 0.50: a real part of 0 shows in the scientific form.
+std::string WideWithZerosAt(int ports, const std::vector<std::size_t>& zeros) {
+  const std::string head = "# GHz S RI R 50\n1";
+  std::string text = head;
+  for (int k = 0; k < ports * ports; ++k) text += " 0.50 0.50";
+  for (std::size_t k : zeros) text.replace(head.size() + 10 * k, 5, " 0.00");
+  return text + "\n";
+}
+
+// A point of 520 ports holds 270,400 values, looked at a block at a time in
+// several parts side by side: a small value is found wherever it stands,
+// at the ends of blocks and parts too, and the look stops at none too soon.
+TEST(MatrixValuesTest, NumberFormCheckFindsASmallValueWhereverItStands) {
+  const int ports = 520;
+  const std::size_t last = std::size_t(ports) * ports - 1;
+  struct Case {
+    std::vector<std::size_t> zeros;
+    bool scientific;
+  } cases[] = {
+      {{}, false},
+      {{0}, true},
+      {{1}, true},
+      {{4095}, true},
+      {{4096}, true},
+      {{4097}, true},
+      {{135199}, true},
+      {{135200}, true},
+      {{200000}, true},
+      {{last - 1}, true},
+      {{last}, true},
+      {{5, last}, true},
+      {{4096, 135200, 200000}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zeros.empty() ? std::string("none") : std::to_string(c.zeros.front()));
+    auto snp = Parsed(WideWithZerosAt(ports, c.zeros));
+    ASSERT_EQ(MatrixPortCount(*snp, 0), ports);
+    EXPECT_EQ(MatrixShowsScientific(*snp, kReal, 0, true), c.scientific);
+    EXPECT_EQ(MatrixShowsScientific(*snp, kReal, 0, true), PlainShowsScientific(*snp, kReal, 0));
+    EXPECT_FALSE(MatrixShowsScientific(*snp, kReal, 0, false));
+  }
+}
+
+// Values that show in the scientific form, or just miss it, in every
+// display and file format; where the display follows the power of a pair,
+// the pairs near the bound are converted and the others are not.
+TEST(MatrixValuesTest, NumberFormCheckByDisplayAndFormat) {
+  struct Case {
+    const char* format;
+    int display;
+    const char* pair;  // S22; the other pairs are far from small
+    bool scientific;
+  } cases[] = {
+      {"RI", kDB, "0.6 0.8", true},  // 0 dB
+      {"RI", kDB, "1.00001 0", true},  // 8.7e-5 dB
+      {"RI", kDB, "0.99999 0", true},
+      {"RI", kDB, "1.00002 0", false},  // 1.7e-4 dB
+      {"RI", kDB, "0.99998 0", false},
+      {"RI", kDB, "0 0", false},  // no finite dB
+      {"RI", kMagnitude, "0.00009 0", true},
+      {"RI", kMagnitude, "0 0.00009", true},
+      {"RI", kMagnitude, "1e-170 0", true},  // a power too small for a double
+      {"RI", kMagnitude, "0.00011 0", false},
+      {"RI", kMagnitude, "1e170 0", false},  // a power too large
+      {"RI", kAngle, "1 0", true},
+      {"RI", kAngle, "1 0.1", false},
+      {"RI", kReal, "0.00005 1", true},
+      {"RI", kImaginary, "1 -0.00005", true},
+      {"RI", kImaginary, "1 -0.0002", false},
+      {"MA", kDB, "0 0", true},  // a magnitude of 0 shows as the least subnormal
+      {"MA", kDB, "1 30", true},
+      {"MA", kDB, "0.5 0", false},
+      {"MA", kMagnitude, "0.00001 30", true},
+      {"DB", kDB, "0.00005 30", true},
+      {"DB", kMagnitude, "-90 0", true},
+      {"DB", kMagnitude, "-70 0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " display " + std::to_string(c.display) + ": " + c.pair);
+    const char* other = std::string(c.format) == "DB" ? "-6 45" : "0.5 0.5";
+    auto snp = Parsed(std::string("# Hz S ") + c.format + " R 50\n1 " + other + " " + other + " " + other + " " +
+                      c.pair + "\n");
+    EXPECT_EQ(MatrixShowsScientific(*snp, c.display, 0, true), c.scientific);
+    EXPECT_EQ(PlainShowsScientific(*snp, c.display, 0), c.scientific);
+  }
+}
+
+// With a port count that is not the point's own (the grid may be left so),
+// the cells show other pairs than the first N * N, and the check follows
+// the cells.
+TEST(MatrixValuesTest, NumberFormCheckFollowsTheCellsOfAnotherPortCount) {
+  // S11 S21 S12 S22 of a two-port: only S12 is small.
+  auto snp = Parsed("# Hz S RI R 50\n1 0.5 0 0.5 0 0.00001 0 0.5 0\n");
+  struct Case {
+    int size;
+    bool scientific;
+  } cases[] = {{2, true}, {3, false}, {1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    snp->NetworkData.Size = c.size;
+    EXPECT_EQ(MatrixShowsScientific(*snp, kReal, 0, true), c.scientific);
+    EXPECT_EQ(PlainShowsScientific(*snp, kReal, 0), c.scientific);
+  }
+}
+
+// Five points of 90,000 values each, looked through in parts that end
+// inside points: the least and greatest value are found at the ends of
+// points, of the file and of its thirds.
+TEST(MatrixValuesTest, ThresholdRangeFindsTheEndsAcrossPointsAndParts) {
+  const int points = 5, pairs = 300 * 300;
+  const std::size_t last = std::size_t(points) * pairs - 1;
+  struct Case {
+    std::size_t least, greatest;
+  } cases[] = {{0, last}, {last, 0}, {89999, 90000}, {149999, 150000}, {300000, 299999}, {359999, 360000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.least) + ", " + std::to_string(c.greatest));
+    std::string text = "# GHz S RI R 50\n";
+    std::size_t k = 0;
+    for (int i = 0; i < points; ++i) {
+      text += std::to_string(i + 1);
+      for (int j = 0; j < pairs; ++j, ++k) text += k == c.least ? " -2 0" : k == c.greatest ? " 3 0" : " 0.5 0.5";
+      text += "\n";
+    }
+    auto snp = Parsed(text);
+    EXPECT_EQ(MatrixThresholdRange(*snp, kReal), (TDoublePoint{-2, 3}));
+    EXPECT_EQ(MatrixThresholdRange(*snp, kMagnitude), (TDoublePoint{std::sqrt(0.5), 3}));
+    // In dB only the pairs of the least and greatest power are converted.
+    for (int display : {kDB, kAngle, kCapacitance}) {
+      const TDoublePoint quick = MatrixThresholdRange(*snp, display), plain = PlainRange(*snp, display);
+      EXPECT_EQ(quick.X, plain.X) << "display " << display;
+      EXPECT_EQ(quick.Y, plain.Y) << "display " << display;
     }
   }
 }

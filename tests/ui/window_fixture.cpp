@@ -278,11 +278,11 @@ namespace {
   return Fits(title, header->fontMetrics().horizontalAdvance(title), label.width() - margin);
 }
 
-void WindowTest::ClickCell(QTableWidget* grid, int row, int column) {
-  QTableWidgetItem* item = grid->item(row, column);
-  ASSERT_NE(item, nullptr) << row << ", " << column;
-  grid->scrollToItem(item);
-  ClickOn(grid->viewport(), grid->visualItemRect(item).center());
+void WindowTest::ClickCell(QTableView* grid, int row, int column) {
+  const QModelIndex cell = grid->model()->index(row, column);
+  ASSERT_TRUE(cell.isValid()) << row << ", " << column;
+  grid->scrollTo(cell);
+  ClickOn(grid->viewport(), grid->visualRect(cell).center());
 }
 
 std::vector<double> WindowTest::GoalSideMarkPixels(const ChartView* view, const TChart& chart) {

@@ -212,7 +212,7 @@ class WindowTest : public ::testing::Test {
   // A click on the tick box of a list item.
   static void ClickItemBox(QListWidget* list, int row);
   // A click in the middle of a grid cell.
-  static void ClickCell(QTableWidget* grid, int row, int column);
+  static void ClickCell(QTableView* grid, int row, int column);
 
   // Length in pixels of the ticks at both ends of every goal series, as drawn.
   static std::vector<double> GoalSideMarkPixels(const ChartView* view, const TChart& chart);

@@ -4,8 +4,6 @@
 #include <QTest>
 
 #include "ui/chartview.h"
-#include "ui/qt_wait.h"
-#include "ui/utracker.h"
 #include "ui/window_fixture.h"
 
 namespace crvtest {
@@ -48,17 +46,8 @@ TEST_F(FormTest, CtrlOOpensAFileThroughTheOpenDialog) {
 TEST_F(FormTest, ViewMenuCopiesCarryTheCheckMarksOfThePopups) {
   auto window = MakeWindow();
   OpenByMenu(*window, Example("bandpass.s2p"));
-  const struct {
-    const char* tab;
-    ChartView* view;
-    QMenu* popup;
-    const char* item;
-  } items[] = {
-      {"tsGraph", window->GraphView(), window->GraphPopup(), "miShowPoints"},
-      {"tsGraph", window->GraphView(), window->GraphPopup(), "miGraphLimits"},
-      {"tsSmith", window->SmithView(), window->SmithPopup(), "miSmithLimits"},
-      {"tsStatistic", window->StatView(), window->StatsPopup(), "miStatsLimits"},
-  };
+  std::vector<ChartPopupItem> items = LimitsItems(*window);
+  items.push_back({"tsGraph", window->GraphView(), window->GraphPopup(), "miShowPoints", nullptr});
   for (const auto& c : items) {
     for (const bool ticked : {true, false}) {
       SCOPED_TRACE(std::string(c.item) + (ticked ? " ticked" : " unticked"));
@@ -72,9 +61,7 @@ TEST_F(FormTest, ViewMenuCopiesCarryTheCheckMarksOfThePopups) {
       } else if (original->isChecked() != ticked) {
         ASSERT_TRUE(ChoosePopupItem(c.view, c.popup, c.item));
       }
-      if (window->Tracker()) window->Tracker()->hide();
-      window->activateWindow();
-      ASSERT_TRUE(WaitUntil([&] { return window->isActiveWindow(); }));
+      Activate(*window);
 
       QMenu* view = OpenMenu(*window, "miView");
       ASSERT_NE(view, nullptr);

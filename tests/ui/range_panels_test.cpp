@@ -92,26 +92,13 @@ TEST_F(RangePanelsTest, SmithEditsFollowTheSmithUnit) {
 TEST_F(RangePanelsTest, LimitsGivesTheKeyboardToThePanelsFirstEdit) {
   auto window = MakeWindow();
   OpenByMenu(*window, Example("bandpass.s2p"));
-  const struct {
-    const char* tab;
-    ChartView* view;
-    QMenu* popup;
-    const char* item;
-    const char* edit;
-  } cases[] = {
-      {"tsGraph", window->GraphView(), window->GraphPopup(), "miGraphLimits", "edFromFrequency"},
-      {"tsSmith", window->SmithView(), window->SmithPopup(), "miSmithLimits", "edSmithFrom"},
-      {"tsStatistic", window->StatView(), window->StatsPopup(), "miStatsLimits", "edStatFrom"},
-  };
-  for (const auto& c : cases) {
+  for (const ChartPopupItem& c : LimitsItems(*window)) {
     SCOPED_TRACE(c.item);
-    // Back in the main window, as a click there brings the user back.
-    window->activateWindow();
-    ASSERT_TRUE(WaitUntil([&] { return window->isActiveWindow(); }));
+    Activate(*window);
     ShowTab(*window, c.tab);
     ASSERT_TRUE(ChoosePopupItem(c.view, c.popup, c.item));
     Settle(*window);
-    QLineEdit* first = Edit(*window, c.edit);
+    QLineEdit* first = Edit(*window, c.firstEdit);
     EXPECT_EQ(window->focusWidget(), first);
     // Entering it opened the slider pop-up right above it.
     TfmTracker* tracker = window->Tracker();

@@ -102,6 +102,12 @@ void WindowTest::ShowTab(const TfmMain& window, const char* page) {
   Settle(window);
 }
 
+void WindowTest::Activate(const TfmMain& window) {
+  QWidget* shown = window.window();
+  shown->activateWindow();
+  EXPECT_TRUE(WaitUntil([&] { return shown->isActiveWindow(); }));
+}
+
 namespace {
 
 bool ClickMenuItem(QMenu* menu, QAction* action) {
@@ -381,6 +387,12 @@ bool WindowTest::RightClickPath(QWidget* owner, QMenu* popup, std::initializer_l
   const bool chosen = ClickMenuPath(popup, path);
   QCoreApplication::processEvents();
   return chosen;
+}
+
+std::vector<WindowTest::ChartPopupItem> WindowTest::LimitsItems(const TfmMain& window) {
+  return {{"tsGraph", window.GraphView(), window.GraphPopup(), "miGraphLimits", "edFromFrequency"},
+          {"tsSmith", window.SmithView(), window.SmithPopup(), "miSmithLimits", "edSmithFrom"},
+          {"tsStatistic", window.StatView(), window.StatsPopup(), "miStatsLimits", "edStatFrom"}};
 }
 
 WindowTest::ModalHandler::ModalHandler(std::function<void(QDialog*)> act)

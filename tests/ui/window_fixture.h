@@ -129,6 +129,9 @@ class WindowTest : public ::testing::Test {
   static bool ChoosePopupItem(QWidget* owner, QMenu* popup, const char* item, QPoint at = {});
   // Clicks the tab of a page of the main page control.
   static void ShowTab(const TfmMain& window, const char* page);
+  // Makes the main window the active one again, as a click into it does
+  // (the slider pop-up takes the activation when it opens).
+  static void Activate(const TfmMain& window);
   // File > Open, the open dialog answering `path`.
   void OpenByMenu(const TfmMain& window, const QString& path);
 
@@ -180,6 +183,17 @@ class WindowTest : public ::testing::Test {
   // Right-clicks `owner` with the mouse, through its window as the desktop
   // delivers the click (the press opens `popup`), and clicks down the path.
   static bool RightClickPath(QWidget* owner, QMenu* popup, std::initializer_list<const char*> path, QPoint at = {});
+  // A checkable item of a chart's pop-up, with the tab that shows the chart;
+  // for a "Limits" item, the first edit of the panel it shows.
+  struct ChartPopupItem {
+    const char* tab;
+    ChartView* view;
+    QMenu* popup;
+    const char* item;
+    const char* firstEdit;
+  };
+  // The "Limits" items of the graph, Smith and statistics pop-ups.
+  static std::vector<ChartPopupItem> LimitsItems(const TfmMain& window);
 
   // Acts on the next modal dialog while its own event loop runs: made
   // before the command that opens the dialog, it waits for the dialog to

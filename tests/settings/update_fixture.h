@@ -9,6 +9,7 @@
 #include "settings/tempenv.h"
 #include "settings/unetupdate.h"
 #include "support/httpserver.h"
+#include "ui/qt_print.h"
 
 namespace crvtest {
 

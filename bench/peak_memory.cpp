@@ -7,6 +7,11 @@
 //                               start to drawn), then TAB (tsSmith,
 //                               tsMatrix, ...) shown and drawn
 //   crv_peak window             the window without a file, for comparison
+//                               (with the check for updates and the news
+//                               at start-up, against CRV_UPDATE_HOST)
+//   crv_peak update             the window without the start-up check and
+//                               news, then its Update command against
+//                               CRV_UPDATE_HOST (data files and installer)
 // Prints the file size, the peak resident size and their ratio. The figure
 // is the kernel's (getrusage), the same that /usr/bin/time -v reports.
 #include <malloc.h>
@@ -14,11 +19,13 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QLabel>
 #include <QTabWidget>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -49,7 +56,7 @@ void Drain() {
 }
 
 int Usage() {
-  std::fputs("usage: crv_peak reader FILE | crv_peak window [FILE [TAB]]\n", stderr);
+  std::fputs("usage: crv_peak reader FILE | crv_peak window [FILE [TAB]] | crv_peak update\n", stderr);
   return 2;
 }
 
@@ -78,6 +85,11 @@ int Window(int argc, char** argv) {
   fs::create_directories(home);
   for (const char* name : {"HOME", "APPDATA", "LOCALAPPDATA", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
     ::setenv(name, home.c_str(), 1);
+  const bool update = std::string(argv[1]) == "update";
+  if (update) {
+    fs::create_directories(home / "crv");
+    std::ofstream(home / "crv" / "crv.ini") << "[main]\ncheckUpdates=0\ndontShowAds=1\n";
+  }
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   InstallPlatformFolders();
@@ -92,6 +104,11 @@ int Window(int argc, char** argv) {
     Drain();
     const auto drawn = std::chrono::steady_clock::now();
     std::printf("start to drawn %.0f ms; ", std::chrono::duration<double, std::milli>(drawn - start).count());
+    if (update) {
+      std::printf("idle %.1f MB; ", PeakMB());
+      window.TestUpdate();
+      std::printf("update: %s; ", window.findChild<QLabel*>("lStatus")->text().toUtf8().constData());
+    }
     if (argc > 3) {
       window.findChild<QTabWidget*>("PC")->setCurrentWidget(window.findChild<QWidget*>(argv[3]));
       Drain();
@@ -111,5 +128,6 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "reader" && argc == 3) return Reader(argv[2]);
   if (mode == "window" && argc <= 4) return Window(argc, argv);
+  if (mode == "update" && argc == 2) return Window(argc, argv);
   return Usage();
 }

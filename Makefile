@@ -39,7 +39,7 @@ examples: configure
 	./$(BUILD)/bench/crv_generate examples
 
 # Each fuzz target runs FUZZ_SECONDS; findings land in $(FUZZ_BUILD)/artifacts.
-FUZZ_TARGETS := fuzz_touchstone fuzz_goals fuzz_numbers
+FUZZ_TARGETS := fuzz_touchstone fuzz_goals fuzz_numbers fuzz_update
 FUZZ_SEEDS   := $(wildcard tests/fixtures tests/fixtures/fuzz examples)
 
 fuzz: deps

@@ -113,6 +113,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   static Sandbox sandbox;
   static TNetUpdate net(TVersion(QStringLiteral("2.0.16.5")));
+  net.SetBaseDoc(QString::fromStdString(sandbox.data.string()));
   const QByteArray body(reinterpret_cast<const char*>(bytes), qsizetype(size));
 
   try {
@@ -130,7 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
 
   sandbox.Renew();
-  net.SetBaseDoc(QString::fromStdString(sandbox.data.string()));
   try {
     net.ReadFiles(body);
   } catch (const TNetError&) {

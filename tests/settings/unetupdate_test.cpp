@@ -165,6 +165,10 @@ TEST_F(NetUpdateTest, PublishedVersionAgainstTheRunningOne) {
       {R"({"revision":17})", {"2", "0", "17", "5"}, true},
       {R"({"major":2,"minor":0,"revision":16,"build":5})", {"2", "0", "16", "5"}, false},
       {R"({})", {"2", "0", "16", "5"}, false},
+      // Numbers past the 32-bit range keep their text and count as 0.
+      {R"({"major":22147483646,"minor":983054775808})", {"22147483646", "983054775808", "16", "5"}, false},
+      {R"({"minor":"9223372036854775808","build":" +0000000000000000001636404268"})",
+       {"2", "9223372036854775808", "16", " +0000000000000000001636404268"}, true},
   };
   const TVersion running("2.0.16.5");
   for (const Case& c : cases) {

@@ -122,7 +122,9 @@ QString HttpClient::Stream(const QString& Url, qint64 MaxBytes, const Sink& Body
   });
   QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
     if (refused) {
-      reply->skip(reply->bytesAvailable());
+      // A refused body is dropped as it comes, and no more than a whole one.
+      received += reply->skip(reply->bytesAvailable());
+      if (received > MaxBytes) reply->abort();
       return;
     }
     status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

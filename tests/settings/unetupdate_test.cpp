@@ -478,6 +478,8 @@ TEST_F(NetUpdateTest, RepliesOverTheirCapEndAtOnce) {
       {"one byte over", TestHttpServer::Status(200, QByteArray::fromStdString(VersionOfSize(4097))), 4096},
       {"at the cap", TestHttpServer::Status(200, QByteArray::fromStdString(VersionOfSize(4096))), 0},
   };
+  TestHttpServer::Canned missing = TestHttpServer::Endless("not here");
+  missing.status = 404;
   for (const Case& c : json) {
     server_.Set(ServicePath("version.json"), c.answer);
     TNetUpdate net;
@@ -495,6 +497,18 @@ TEST_F(NetUpdateTest, RepliesOverTheirCapEndAtOnce) {
     // The connection was closed long before the server's own bound.
     EXPECT_LT(server_.BodyBytesSent(ServicePath("version.json")), TestHttpServer::kEndlessBytes / 4) << c.what;
   }
+  // A refused status with a body without end ends as soon.
+  server_.Set(ServicePath("files.json"), missing);
+  TNetUpdate net;
+  net.SetLimits(limits);
+  try {
+    net.NetFiles();
+    ADD_FAILURE() << "no error";
+  } catch (const TNetError& e) {
+    EXPECT_EQ(QString(e.what()), UrlUpdateBase() + "files.json: HTTP status 404");
+  }
+  EXPECT_LT(server_.BodyBytesSent(ServicePath("files.json")), TestHttpServer::kEndlessBytes / 4);
+  server_.Unset(ServicePath("files.json"));
 
   const Case files[] = {
       {"endless", TestHttpServer::Endless("! "), 8192},

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -59,12 +58,17 @@ int OpenParent(const QString& Folder, const QStringList& Parts, Problem& Why) {
 }  // namespace
 
 QStringList NameParts(const QString& Name) {
-  if (Name.isEmpty() || Name.front() == '/' || Name.front() == '\\') return {};
-  static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+  // A lone surrogate has no file name of its own: it would be written as
+  // some other name.
+  if (Name.isEmpty() || Name.front() == '/' || Name.front() == '\\' || !Name.isValidUtf16()) return {};
   QStringList parts;
-  for (const QString& part : Name.split(separators, Qt::SkipEmptyParts)) {
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= Name.size(); ++i) {
+    if (i < Name.size() && Name[i] != '/' && Name[i] != '\\') continue;
+    const QString part = Name.mid(start, i - start);
+    start = i + 1;
     if (part == QStringLiteral("..")) return {};
-    if (part != QStringLiteral(".")) parts.append(part);
+    if (!part.isEmpty() && part != QStringLiteral(".")) parts.append(part);
   }
   return parts;
 }

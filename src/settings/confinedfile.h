@@ -12,7 +12,8 @@
 // a link planted meanwhile is not followed either.
 
 // The parts of a relative name split at "/" and "\", without empty and "."
-// parts; empty when the name is empty, absolute or has a ".." part.
+// parts; empty when the name is empty, absolute, has a ".." part or is no
+// valid UTF-16 (a lone surrogate).
 QStringList NameParts(const QString& Name);
 
 // A file written through a temporary file beside it, which replaces it by a

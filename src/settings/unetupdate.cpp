@@ -265,10 +265,14 @@ bool TNetUpdate::TestAll() const { return TestFiles() && TestFolders(); }
 void TNetUpdate::UpdateFolders() {
   for (const QString& name : FFolders) {
     if (TestFolder(name)) continue;
+    if (LocalPath(name).isEmpty()) {
+      Log(QStringLiteral("Refused folder name: ") + name);
+      continue;
+    }
     // One level only: a parent listed after its child is made first on the
     // next run.
     QString why;
-    switch (FBaseDoc.isEmpty() ? TFolderResult::Failed : MakeConfinedFolder(FBaseDoc, name, &why)) {
+    switch (MakeConfinedFolder(FBaseDoc, name, &why)) {
       case TFolderResult::Made:
       case TFolderResult::Present:
         break;

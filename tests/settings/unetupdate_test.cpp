@@ -119,6 +119,12 @@ TEST(NameTest, OnlyNamesInsideTheFolderAreSafe) {
       {"", false, false},
       {".", false, false},
       {"./", false, false},
+      // A lone surrogate has no file name of its own, and hid the parts
+      // after it from the check.
+      {QString(QChar(0xDBA0)) + "/../../x", false, false},
+      {QString(QChar(0xDBA0)) + "001na%#e/x", false, false},
+      {QString(QChar(0xDC00)), false, false},
+      {QString::fromUtf8("d\xC3\xA9j\xC3\xA0/vu"), true, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsSafeRelativeName(c.name), c.safe) << c.name.toStdString();
@@ -357,6 +363,23 @@ TEST_F(NetUpdateTest, HostileNamesAreSkippedAndLogged) {
   EXPECT_FALSE(net.DownloadFile("../x"));
   EXPECT_FALSE(net.TestFile("../Corvina/goals/ok.gls"));
   EXPECT_TRUE(net.LocalPath("/etc/x").isEmpty());
+}
+
+TEST_F(NetUpdateTest, LoneSurrogatesLeadNowhere) {
+  // "\udba0" makes a folder; "\udba0/../../evil" would climb out from it.
+  Publish("files.json", R"({"folders":["\udba0","\udba0/../../evil"],"files":["\udba0/../../x.gls"]})");
+  fs::create_directories(Data());
+  TNetUpdate net;
+  std::vector<QString> log;
+  net.SetLog([&](const QString& line) { log.push_back(line); });
+  net.NetFiles();
+  net.SetBaseDoc(Str(Data()));
+  EXPECT_TRUE(net.Folders().isEmpty());
+  EXPECT_TRUE(net.Files().isEmpty());
+  EXPECT_EQ(log.size(), 3u);
+  net.UpdateFolders();
+  net.UpdateFiles();
+  EXPECT_EQ(Tree(temp_.path() / "Documents"), std::vector<std::string>{"Corvina"});
 }
 
 TEST_F(NetUpdateTest, HostileInstallerNameIsRefused) {

@@ -47,7 +47,7 @@ screenshots: build
 	./$(BUILD)/bench/crv_screenshots examples docs
 
 # Each fuzz target runs FUZZ_SECONDS; findings land in $(FUZZ_BUILD)/artifacts.
-FUZZ_TARGETS := fuzz_touchstone fuzz_goals fuzz_numbers fuzz_ini
+FUZZ_TARGETS := fuzz_touchstone fuzz_goals fuzz_numbers fuzz_ini fuzz_update
 FUZZ_SEEDS   := $(wildcard tests/fixtures tests/fixtures/fuzz examples)
 
 fuzz: deps

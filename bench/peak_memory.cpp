@@ -7,11 +7,16 @@
 //                               start to drawn), then TAB (tsSmith,
 //                               tsMatrix, ...) shown and drawn
 //   crv_peak window             the window without a file, for comparison
+//                               (with the check for updates and the news
+//                               at start-up, against CRV_UPDATE_HOST)
 //   crv_peak goals FILE         the window without a file, then its goals
 //                               dialog (the graph's pop-up) loading the
 //                               goal file FILE, then opened and closed
 //                               again: the times, and how far the peak
 //                               rose over the window's own
+//   crv_peak update             the window without the start-up check and
+//                               news, then its Update command against
+//                               CRV_UPDATE_HOST (data files and installer)
 // Prints the file size, the peak resident size and their ratio. The figure
 // is the kernel's (getrusage), the same that /usr/bin/time -v reports.
 #include <malloc.h>
@@ -23,12 +28,14 @@
 #include <QDialog>
 #include <QMenu>
 #include <QPushButton>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTimer>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -60,7 +67,7 @@ void Drain() {
 }
 
 int Usage() {
-  std::fputs("usage: crv_peak reader FILE | crv_peak window [FILE [TAB]] | crv_peak goals FILE\n", stderr);
+  std::fputs("usage: crv_peak reader FILE | crv_peak window [FILE [TAB]] | crv_peak goals FILE | crv_peak update\n", stderr);
   return 2;
 }
 
@@ -108,6 +115,11 @@ struct PrivateHome {
 int Window(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   const PrivateHome home;
+  const bool update = std::string(argv[1]) == "update";
+  if (update) {
+    fs::create_directories(home.Path / "crv");
+    std::ofstream(home.Path / "crv" / "crv.ini") << "[main]\ncheckUpdates=0\ndontShowAds=1\n";
+  }
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   InstallPlatformFolders();
@@ -122,6 +134,11 @@ int Window(int argc, char** argv) {
     Drain();
     const auto drawn = Clock::now();
     std::printf("start to drawn %.0f ms; ", MsSince(start));
+    if (update) {
+      std::printf("idle %.1f MB; ", PeakMB());
+      window.TestUpdate();
+      std::printf("update: %s; ", window.findChild<QLabel*>("lStatus")->text().toUtf8().constData());
+    }
     if (argc > 3) {
       window.findChild<QTabWidget*>("PC")->setCurrentWidget(window.findChild<QWidget*>(argv[3]));
       Drain();
@@ -213,5 +230,6 @@ int main(int argc, char** argv) {
   if (mode == "reader" && argc == 3) return Reader(argv[2]);
   if (mode == "window" && argc <= 4) return Window(argc, argv);
   if (mode == "goals" && argc == 3) return Goals(argv);
+  if (mode == "update" && argc == 2) return Window(argc, argv);
   return Usage();
 }

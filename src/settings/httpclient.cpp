@@ -1,12 +1,12 @@
 #include "settings/httpclient.h"
 
-#include <QEventLoop>
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -32,34 +32,61 @@ class RequestNotice {
   bool cursor_ = false;
 };
 
-QString Seconds(int milliseconds) {
-  const int whole = milliseconds / 1000;
-  const int tenths = (milliseconds % 1000) / 100;
+}  // namespace
+
+QString SecondsText(int Milliseconds) {
+  const int whole = Milliseconds / 1000;
+  const int tenths = (Milliseconds % 1000) / 100;
   return tenths == 0 ? QString::number(whole) : QString::number(whole) + '.' + QString::number(tenths);
 }
 
-}  // namespace
+QString TTimeBudget::RanOutText() const {
+  return QStringLiteral("no answer within %1 s").arg(SecondsText(FLimitMs));
+}
 
 HttpClient::HttpClient() : FManager(std::make_unique<QNetworkAccessManager>()) {}
 
 HttpClient::~HttpClient() = default;
 
-QString HttpClient::Run(const QString& Url, const QList<std::pair<QByteArray, QByteArray>>& Headers,
-                        const std::function<bool(const QByteArray&)>& Sink) {
+QString HttpClient::Stream(const QString& Url, qint64 MaxBytes, const Sink& Body, const Headers& RequestHeaders) {
+  FOutOfTime = false;
   const QUrl url(Url);
   if (!url.isValid() || url.isRelative()) return QStringLiteral("not a valid address");
 
+  // The request waits for what is left of the budget when that is less than
+  // its own limit; with nothing left it does not start.
+  int limitMs = FTimeLimitMs;
+  bool budgetBinds = false;
+  if (FBudget) {
+    if (FBudget->RanOut() || FBudget->RemainingMs() <= 0) {
+      FBudget->SetRanOut();
+      FOutOfTime = true;
+      return FBudget->RanOutText();
+    }
+    if (FBudget->RemainingMs() < limitMs) {
+      limitMs = int(FBudget->RemainingMs());
+      budgetBinds = true;
+    }
+  }
+
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  for (const auto& [name, value] : Headers) request.setRawHeader(name, value);
+  for (const auto& [name, value] : RequestHeaders) request.setRawHeader(name, value);
 
   RequestNotice notice(FObserver, Url);
+  QElapsedTimer clock;
+  clock.start();
   std::unique_ptr<QNetworkReply> reply(FManager->get(request));
+  // The network layer stops reading from the connection while this much is
+  // waiting, so memory stays flat however fast or large the body comes.
+  reply->setReadBufferSize(kReadBufferBytes);
 
   QEventLoop loop;
   bool timedOut = false;
-  bool refused = false;  // status other than 200, or the sink gave up
+  bool refused = false;   // status other than 200, too large, or the sink gave up
+  bool tooLarge = false;  // declared or delivered more than MaxBytes
   int status = 0;
+  qint64 received = 0;
   QTimer limit;
   limit.setSingleShot(true);
   QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
@@ -72,59 +99,78 @@ QString HttpClient::Run(const QString& Url, const QList<std::pair<QByteArray, QB
     refused = true;
     if (status < 400) reply->abort();
   };
+  const auto take = [&](const QByteArray& piece) {
+    received += piece.size();
+    if (received > MaxBytes) {
+      tooLarge = true;
+      refuse();
+    } else if (!Body(piece)) {
+      refuse();
+    }
+  };
   QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
     status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 200 && !refused) refuse();
+    if (refused) return;
+    bool declared = false;
+    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&declared);
+    if (status != 200) {
+      refuse();
+    } else if (declared && length > MaxBytes) {
+      tooLarge = true;
+      refuse();
+    }
   });
   QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
     if (refused) {
-      reply->skip(reply->bytesAvailable());
+      // A refused body is dropped as it comes, and no more than a whole one.
+      received += reply->skip(reply->bytesAvailable());
+      if (received > MaxBytes) reply->abort();
       return;
     }
     status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 200 || !Sink(reply->readAll())) refuse();
+    if (status != 200)
+      refuse();
+    else
+      take(reply->readAll());
   });
   QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  limit.start(FTimeLimitMs);
+  limit.start(limitMs);
   if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
   limit.stop();
+  if (FBudget) FBudget->Spend(clock.elapsed());
 
   status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (timedOut) return QStringLiteral("no complete answer within %1 s").arg(Seconds(FTimeLimitMs));
+  if (timedOut) {
+    if (budgetBinds) {
+      FBudget->SetRanOut();
+      FOutOfTime = true;
+    }
+    return QStringLiteral("no complete answer within %1 s").arg(SecondsText(limitMs));
+  }
   if (status != 0 && status != 200) return QStringLiteral("HTTP status %1").arg(status);
+  const QString larger = QStringLiteral("reply larger than %1 bytes").arg(MaxBytes);
+  if (tooLarge) return larger;
   if (refused) return QStringLiteral("the body could not be written");
   if (reply->error() != QNetworkReply::NoError) return reply->errorString();
   if (status != 200) return QStringLiteral("no HTTP answer");
   // Whatever is left after the last readyRead.
-  if (reply->bytesAvailable() > 0 && !Sink(reply->readAll())) return QStringLiteral("the body could not be written");
+  if (reply->bytesAvailable() > 0) take(reply->readAll());
+  if (tooLarge) return larger;
+  if (refused) return QStringLiteral("the body could not be written");
   return {};
 }
 
-HttpClient::Result HttpClient::Get(const QString& Url, const QList<std::pair<QByteArray, QByteArray>>& Headers) {
+HttpClient::Result HttpClient::Get(const QString& Url, qint64 MaxBytes, const Headers& RequestHeaders) {
   Result result;
   QByteArray body;
-  result.Error = Run(Url, Headers, [&](const QByteArray& piece) {
-    body += piece;
-    return true;
-  });
+  result.Error = Stream(
+      Url, MaxBytes,
+      [&](const QByteArray& piece) {
+        body += piece;
+        return true;
+      },
+      RequestHeaders);
   result.Ok = result.Error.isEmpty();
   if (result.Ok) result.Body = std::move(body);
   return result;
-}
-
-bool HttpClient::Download(const QString& Url, const QString& Dst, QString* Error) {
-  // QSaveFile writes beside Dst and renames only on commit; a file that is
-  // not committed is removed when it goes.
-  QSaveFile file(Dst);
-  file.setDirectWriteFallback(false);
-  QString error;
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = QStringLiteral("cannot write %1: %2").arg(Dst, file.errorString());
-  } else {
-    error = Run(Url, {}, [&](const QByteArray& piece) { return file.write(piece) == piece.size(); });
-    if (error.isEmpty() && !file.commit()) error = QStringLiteral("cannot write %1: %2").arg(Dst, file.errorString());
-    if (!error.isEmpty()) file.cancelWriting();
-  }
-  if (Error) *Error = error;
-  return error.isEmpty();
 }

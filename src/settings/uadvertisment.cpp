@@ -19,7 +19,11 @@ QVariant TNewsBrowser::loadResource(int, const QUrl&) {
 }
 
 TfmAdvertisment::TfmAdvertisment(Dialogs& Shell, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TfmAdvertisment>()), FShell(Shell) {
+    : QDialog(parent),
+      ui(std::make_unique<Ui::TfmAdvertisment>()),
+      FShell(Shell),
+      FPageBytes(UpdateLimits().NewsBytes) {
+  FClient.SetTimeLimit(UpdateLimits().RequestMs);
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -36,7 +40,8 @@ TfmAdvertisment::TfmAdvertisment(Dialogs& Shell, QWidget* parent)
 TfmAdvertisment::~TfmAdvertisment() = default;
 
 bool TfmAdvertisment::Setup(const QString& URL) {
-  const HttpClient::Result page = FClient.Get(URL);
+  const HttpClient::Result page = FClient.Get(URL, FPageBytes);
+  FError = page.Error;
   if (!page.Ok) return false;
   FPage = QUrl(URL);
   QStringDecoder decoder = QStringDecoder::decoderForHtml(page.Body);
@@ -50,20 +55,38 @@ bool TfmAdvertisment::DontShowAgain() const { return ui->cbDontShowAgain->isChec
 
 void TfmAdvertisment::SetDontShowAgain(bool Value) { ui->cbDontShowAgain->setChecked(Value); }
 
+QString NewsLinkTarget(const QUrl& Link) {
+  const QString scheme = Link.scheme().toLower();
+  if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return Link.toString();
+  if (scheme != QLatin1String("mailto")) return {};
+  // A mail program takes fields such as "attach" or "cc" from the link;
+  // only the subject and the text of the mail come along.
+  QUrl mail;
+  mail.setScheme(QStringLiteral("mailto"));
+  mail.setPath(Link.path(QUrl::FullyEncoded), QUrl::TolerantMode);
+  QStringList kept;
+  const QString query = Link.query(QUrl::FullyEncoded);
+  for (const QString& field : query.split('&', Qt::SkipEmptyParts)) {
+    const QString name = QUrl::fromPercentEncoding(field.section('=', 0, 0).toUtf8()).toLower();
+    if (name == QLatin1String("subject") || name == QLatin1String("body")) kept.append(field);
+  }
+  if (!kept.isEmpty()) mail.setQuery(kept.join('&'), QUrl::TolerantMode);
+  return mail.toString(QUrl::FullyEncoded);
+}
+
 void TfmAdvertisment::htmlPanelHotClick(const QUrl& Link) {
   // Relative links point into the page's own site.
-  const QUrl target = FPage.resolved(Link);
-  const QString scheme = target.scheme().toLower();
-  if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
-    FShell.OpenUrl(target.toString());
+  const QString target = NewsLinkTarget(FPage.resolved(Link));
+  if (!target.isEmpty()) FShell.OpenUrl(target);
 }
 
 bool ShowAdvertisement(QWidget* Owner, TSettings& Settings, Dialogs& Shell, QCheckBox* ShowNews,
-                       HttpClient::Observer Fetching) {
+                       HttpClient::Observer Fetching, TTimeBudget* Budget) {
   // Owned by the window that shows it; the guard notices should the owner
   // go first.
   QPointer<TfmAdvertisment> window = new TfmAdvertisment(Shell, Owner);
   window->Client().SetObserver(std::move(Fetching));
+  window->Client().SetBudget(Budget);
   bool shown = false;
   if (window->Setup(UrlAdvertisement())) {
     window->SetDontShowAgain(Settings.DontShowAds());

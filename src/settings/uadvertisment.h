@@ -26,7 +26,8 @@ class TNewsBrowser : public QTextBrowser {
 
 // The site-news window: one HTML page from the update server, a "Don't
 // show again" box and a "Close" button. A link clicked in the page opens in
-// the desktop's browser, for http, https and mailto only.
+// the desktop's browser, for http, https and mailto only; a mail link keeps
+// its address and only its "subject" and "body" fields.
 class TfmAdvertisment : public QDialog {
   Q_OBJECT
  public:
@@ -35,8 +36,12 @@ class TfmAdvertisment : public QDialog {
   ~TfmAdvertisment() override;
 
   // Fetches the page at URL and shows it. False, with nothing shown, when
-  // it did not arrive whole with status 200.
+  // it did not arrive whole with status 200 within PageBytes.
   bool Setup(const QString& URL);
+  // The most the page may hold (UpdateLimits().NewsBytes at first).
+  void SetPageBytes(qint64 Bytes) { FPageBytes = Bytes; }
+  // Why the last Setup failed; empty after one that succeeded.
+  const QString& Error() const { return FError; }
 
   HttpClient& Client() { return FClient; }
   bool DontShowAgain() const;
@@ -49,6 +54,8 @@ class TfmAdvertisment : public QDialog {
   std::unique_ptr<Ui::TfmAdvertisment> ui;
   Dialogs& FShell;
   HttpClient FClient;
+  qint64 FPageBytes;
+  QString FError;
   QUrl FPage;
 };
 
@@ -56,6 +63,13 @@ class TfmAdvertisment : public QDialog {
 // "Don't show again" taken from DontShowAds; when the window closes, its box
 // goes back to DontShowAds and ShowNews (the Settings page's "Show news",
 // when given) becomes its inverse. A page that does not load shows nothing
-// and changes nothing. Returns whether the window was shown.
+// and changes nothing. Returns whether the window was shown. Fetching is
+// told while the page is fetched; Budget, when given, is the time the fetch
+// may draw on (the start-up check's).
 bool ShowAdvertisement(QWidget* Owner, TSettings& Settings, Dialogs& Shell, QCheckBox* ShowNews,
-                       HttpClient::Observer Fetching = {});
+                       HttpClient::Observer Fetching = {}, TTimeBudget* Budget = nullptr);
+
+// What a link of the news page hands to the desktop: an http or https
+// address as it is, a mail link with its address and only its "subject"
+// and "body" fields; empty for anything else.
+QString NewsLinkTarget(const QUrl& Link);

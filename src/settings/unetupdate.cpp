@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 #include <charconv>
@@ -17,6 +16,7 @@
 #include <string>
 
 #include "crv_version.h"
+#include "settings/confinedfile.h"
 
 #ifndef CRV_DEFAULT_UPDATE_HOST
 #define CRV_DEFAULT_UPDATE_HOST "corvina.example.org"
@@ -29,22 +29,23 @@ QString WithSlash(QString folder) {
   return folder;
 }
 
-// A decimal whole number as the version parts hold it.
+// A decimal whole number as the version parts hold it: leading blanks, at
+// most one sign, then digits only.
 int PartToInt(const QString& part) {
-  const std::string text = part.toStdString();
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  const QByteArray text = part.toLatin1();
+  const char* first = text.constData();
+  const char* last = first + text.size();
+  while (first != last && (*first == ' ' || *first == '\t')) ++first;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) return 0;
-  long long value = 0;
-  const char* first = text.data() + i;
-  const char* last = text.data() + text.size();
-  const auto [end, ec] = std::from_chars(first, last, value);
+  if (first != last && (*first == '+' || *first == '-')) negative = *first++ == '-';
+  // from_chars would take a second sign; a digit must come first.
+  if (first == last || *first < '0' || *first > '9') return 0;
+  unsigned long long magnitude = 0;
+  const auto [end, ec] = std::from_chars(first, last, magnitude);
   if (ec != std::errc() || end != last) return 0;
-  if (negative) value = -value;
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return 0;
-  return int(value);
+  const unsigned long long largest = negative ? 2147483648ULL : 2147483647ULL;
+  if (magnitude > largest) return 0;
+  return negative ? int(-static_cast<long long>(magnitude)) : int(magnitude);
 }
 
 // A member that is a string or a number, as text; nothing for other kinds.
@@ -78,23 +79,29 @@ QString UrlAdvertisement() {
   return QStringLiteral("http://") + UpdateHost() + QStringLiteral("/apps/crv2/adv/index.html");
 }
 
-QString InstallerFolder() {
+QString InstallerBase() {
   QString base = qEnvironmentVariable("LOCALAPPDATA");
   if (base.isEmpty()) base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-  return WithSlash(WithSlash(base) + QStringLiteral("crv"));
+  return WithSlash(base);
 }
 
+QString InstallerFolder() { return WithSlash(InstallerBase() + kInstallerFolderName); }
+
+namespace {
+TUpdateLimits& StoredLimits() {
+  static TUpdateLimits limits;
+  return limits;
+}
+}  // namespace
+
+const TUpdateLimits& UpdateLimits() { return StoredLimits(); }
+
+void SetUpdateLimits(const TUpdateLimits& Limits) { StoredLimits() = Limits; }
+
 bool IsSafeRelativeName(const QString& Name) {
-  if (Name.isEmpty() || Name.front() == '/' || Name.front() == '\\') return false;
   for (const QChar c : Name)
     if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == ':') return false;
-  bool anyPart = false;
-  static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
-  for (const QString& part : Name.split(separators)) {
-    if (part == QStringLiteral("..")) return false;
-    if (!part.isEmpty() && part != QStringLiteral(".")) anyPart = true;
-  }
-  return anyPart;
+  return !NameParts(Name).isEmpty();
 }
 
 bool IsPlainFileName(const QString& Name) {
@@ -117,32 +124,55 @@ int TVersion::GetBuildInt() const { return PartToInt(FBuild); }
 TNetUpdate::TNetUpdate(TVersion Running)
     : FBaseURL(UrlUpdateBase()),
       FRunning(std::move(Running)),
-      FProgramFile(QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString()) {}
+      FProgramFile(QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString()) {
+  SetLimits(UpdateLimits());
+}
+
+void TNetUpdate::SetLimits(const TUpdateLimits& Limits) {
+  FLimits = Limits;
+  FClient.SetTimeLimit(Limits.RequestMs);
+}
+
+void TNetUpdate::StopWhenOutOfTime() const {
+  if (FClient.OutOfTime()) throw TOutOfTime(FClient.Budget()->RanOutText().toStdString());
+}
 
 void TNetUpdate::Log(const QString& Line) const {
   if (FLog) FLog(Line);
 }
 
-QJsonObject TNetUpdate::GetJson(const QString& Name) {
+QByteArray TNetUpdate::GetJson(const QString& Name) {
   const QString url = FBaseURL + Name;
-  const HttpClient::Result result = FClient.Get(url, {{"Content-Type", "application/json"}});
+  HttpClient::Result result = FClient.Get(url, FLimits.JsonBytes, {{"Content-Type", "application/json"}});
+  StopWhenOutOfTime();
   if (!result.Ok) throw TNetError((url + QStringLiteral(": ") + result.Error).toStdString());
-  FResponse = QString::fromUtf8(result.Body);
+  FResponse = std::move(result.Body);
+  return FResponse;
+}
+
+namespace {
+
+// A JSON object parsed from its bytes as they came; Url names it in errors.
+QJsonObject JsonObject(const QByteArray& body, const QString& url) {
   QJsonParseError error;
-  const QJsonDocument document = QJsonDocument::fromJson(result.Body, &error);
+  const QJsonDocument document = QJsonDocument::fromJson(body, &error);
   if (document.isNull()) throw TNetError((url + QStringLiteral(": no JSON: ") + error.errorString()).toStdString());
   if (!document.isObject()) throw TNetError((url + QStringLiteral(": no JSON object")).toStdString());
   return document.object();
 }
 
-std::unique_ptr<TVersion> TNetUpdate::NetVersion() {
+}  // namespace
+
+std::unique_ptr<TVersion> TNetUpdate::NetVersion() { return ReadVersion(GetJson(QStringLiteral("version.json"))); }
+
+std::unique_ptr<TVersion> TNetUpdate::ReadVersion(const QByteArray& Body) {
   // Starts as the running version: a member the server leaves out keeps it.
   auto published = std::make_unique<TVersion>(FRunning);
   published->FUrl = QStringLiteral("0");
   published->FSetup.clear();
   published->FChanges.clear();
 
-  const QJsonObject document = GetJson(QStringLiteral("version.json"));
+  const QJsonObject document = JsonObject(Body, FBaseURL + QStringLiteral("version.json"));
   const std::pair<const char*, QString*> members[] = {
       {"major", &published->FMajor},       {"minor", &published->FMinor}, {"revision", &published->FRevision},
       {"build", &published->FBuild},       {"url", &published->FUrl},     {"setup", &published->FSetup},
@@ -168,7 +198,13 @@ std::unique_ptr<TVersion> TNetUpdate::NetVersion() {
 void TNetUpdate::NetFiles() {
   FFolders.clear();
   FFiles.clear();
-  const QJsonObject document = GetJson(QStringLiteral("files.json"));
+  ReadFiles(GetJson(QStringLiteral("files.json")));
+}
+
+void TNetUpdate::ReadFiles(const QByteArray& Body) {
+  FFolders.clear();
+  FFiles.clear();
+  const QJsonObject document = JsonObject(Body, FBaseURL + QStringLiteral("files.json"));
   const std::pair<const char*, QStringList*> lists[] = {{"folders", &FFolders}, {"files", &FFiles}};
   for (const auto& [name, list] : lists) {
     for (const QJsonValue item : document.value(QLatin1String(name)).toArray()) {
@@ -229,10 +265,24 @@ bool TNetUpdate::TestAll() const { return TestFiles() && TestFolders(); }
 void TNetUpdate::UpdateFolders() {
   for (const QString& name : FFolders) {
     if (TestFolder(name)) continue;
-    const QString path = LocalPath(name);
+    if (LocalPath(name).isEmpty()) {
+      Log(QStringLiteral("Refused folder name: ") + name);
+      continue;
+    }
     // One level only: a parent listed after its child is made first on the
     // next run.
-    if (path.isEmpty() || !QDir().mkdir(path)) Log(QStringLiteral("Could not create folder ") + name);
+    QString why;
+    switch (MakeConfinedFolder(FBaseDoc, name, &why)) {
+      case TFolderResult::Made:
+      case TFolderResult::Present:
+        break;
+      case TFolderResult::LinkInTheWay:
+        Log(QStringLiteral("Skipped folder %1: %2").arg(name, why));
+        break;
+      case TFolderResult::Failed:
+        Log(QStringLiteral("Could not create folder ") + name);
+        break;
+    }
   }
 }
 
@@ -242,12 +292,11 @@ void TNetUpdate::UpdateFiles() {
 }
 
 bool TNetUpdate::DownloadFile(const QString& FName) {
-  const QString path = LocalPath(FName);
-  if (path.isEmpty()) {
+  if (LocalPath(FName).isEmpty()) {
     Log(QStringLiteral("Refused file name: ") + FName);
     return false;
   }
-  return Download(RemoteUrl(FName), path);
+  return Download(RemoteUrl(FName), FBaseDoc, FName, FLimits.DataFileBytes);
 }
 
 bool TNetUpdate::NeedUpdate(const TVersion& Internet, const TVersion& Current) {
@@ -261,10 +310,25 @@ bool TNetUpdate::NeedUpdate(const TVersion& Internet, const TVersion& Current) {
   return Internet.GetBuildInt() > Current.GetBuildInt();
 }
 
-bool TNetUpdate::Download(const QString& Url, const QString& Dst) {
+bool TNetUpdate::Download(const QString& Url, const QString& Folder, const QString& Name, qint64 MaxBytes) {
   CleanOld();
-  QString error;
-  if (FClient.Download(Url, Dst, &error)) return true;
+  TConfinedFile file(Folder, Name);
+  if (!file.Open()) {
+    if (file.LinkInTheWay())
+      Log(QStringLiteral("Skipped %1: %2").arg(file.Path(), file.Error()));
+    else
+      Log(QStringLiteral("Download failed: %1: cannot write %2").arg(Url, file.Error()));
+    return false;
+  }
+  QString error = FClient.Stream(Url, MaxBytes, [&file](const QByteArray& piece) { return file.Write(piece); });
+  StopWhenOutOfTime();
+  if (error.isEmpty() && file.Commit()) return true;
+  if (file.LinkInTheWay()) {
+    Log(QStringLiteral("Skipped %1: %2").arg(file.Path(), file.Error()));
+    return false;
+  }
+  // A write that failed says more than the transfer it ended.
+  if (!file.Error().isEmpty()) error = QStringLiteral("cannot write ") + file.Error();
   Log(QStringLiteral("Download failed: %1: %2").arg(Url, error));
   return false;
 }

@@ -8,8 +8,6 @@
 
 #include "settings/httpclient.h"
 
-class QJsonObject;
-
 // The update server's host[:port]: the environment variable
 // CRV_UPDATE_HOST when set, else the one chosen at build time.
 QString UpdateHost();
@@ -18,14 +16,42 @@ QString UpdateHost();
 QString UrlUpdateBase();
 // "http://" + host + "/apps/crv2/adv/index.html": the site news page.
 QString UrlAdvertisement();
-// Where the installer is saved: "LOCALAPPDATA" when set, else the desktop's
-// cache folder, + "crv/" (ends in "/").
+// Where the installer folder is made: "LOCALAPPDATA" when set, else the
+// desktop's cache folder (ends in "/").
+QString InstallerBase();
+// The name of the installer folder below InstallerBase.
+inline const QString kInstallerFolderName = QStringLiteral("crv");
+// Where the installer is saved: InstallerBase() + "crv/".
 QString InstallerFolder();
+
+// How long the update commands may wait and how much a reply may hold. The
+// program uses the defaults; tests make them small.
+struct TUpdateLimits {
+  static constexpr qint64 kJsonBytes = qint64(1) << 20;       // "version.json", "files.json"
+  static constexpr qint64 kNewsBytes = qint64(1) << 20;       // the site news page
+  static constexpr qint64 kDataFileBytes = qint64(64) << 20;  // each data file
+  static constexpr qint64 kInstallerBytes = qint64(1) << 30;  // the installer
+  static constexpr int kRequestMs = HttpClient::kDefaultTimeLimitMs;  // each request
+  static constexpr int kStartupMs = 20000;  // the check at start-up, with the news after it
+  static constexpr int kCommandMs = 60000;  // Help > Check updates, and Update
+
+  qint64 JsonBytes = kJsonBytes;
+  qint64 NewsBytes = kNewsBytes;
+  qint64 DataFileBytes = kDataFileBytes;
+  qint64 InstallerBytes = kInstallerBytes;
+  int RequestMs = kRequestMs;
+  int StartupMs = kStartupMs;
+  int CommandMs = kCommandMs;
+};
+// The limits that the window's update commands and news start from.
+const TUpdateLimits& UpdateLimits();
+void SetUpdateLimits(const TUpdateLimits& Limits);
 
 // Names from the server are not trusted. A relative name that stays inside
 // the folder it is taken from: not empty, not absolute, no ".." part, no
 // drive letter or other ":", no control character (NUL included). Either
-// "\" or "/" may separate its parts.
+// "\" or "/" may separate its parts. (That the folders on the way are no
+// links is checked when writing.)
 bool IsSafeRelativeName(const QString& Name);
 // A plain file name: a safe relative name of one part.
 bool IsPlainFileName(const QString& Name);
@@ -48,8 +74,8 @@ class TVersion {
   const QString& Setup() const { return FSetup; }
   const QStringList& Changes() const { return FChanges; }
 
-  // The part as a decimal whole number (leading blanks and a sign allowed);
-  // 0 when it is not entirely such a number or leaves the 32-bit range.
+  // The part as a decimal whole number: leading blanks, at most one sign,
+  // then digits only; 0 for anything else or outside the 32-bit range.
   int GetMajorInt() const;
   int GetMinorInt() const;
   int GetRevisionInt() const;
@@ -68,10 +94,18 @@ class TVersion {
 };
 
 // A request to the update server that failed: unreachable, a status other
-// than 200, no complete answer in time, or a body that is no JSON object.
+// than 200, no complete answer in time, a reply over its size cap, or a
+// body that is no JSON object.
 class TNetError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// The command's time budget ran out: it stops, and what it has not fetched
+// yet stays missing. Its text: "no answer within N s".
+class TOutOfTime : public TNetError {
+ public:
+  using TNetError::TNetError;
 };
 
 // A synchronous client of the update server for one update command: the
@@ -86,18 +120,22 @@ class TNetUpdate {
   // The local data folder that mirrors the service.
   const QString& BaseDoc() const { return FBaseDoc; }
   void SetBaseDoc(const QString& Folder) { FBaseDoc = Folder; }
-  // The body of the last JSON request.
-  const QString& Response() const { return FResponse; }
+  // The body of the last JSON request (kept as the bytes that came).
+  QString Response() const { return QString::fromUtf8(FResponse); }
   const QStringList& Folders() const { return FFolders; }
   const QStringList& Files() const { return FFiles; }
 
   // "version.json": the running version overwritten by each member the
   // server sends. A "setup" that is no plain file name is refused (logged,
-  // left empty). Throws TNetError.
+  // left empty). Throws TNetError (TOutOfTime when the budget ran out).
   std::unique_ptr<TVersion> NetVersion();
   // "files.json" into Folders and Files; unsafe names are left out and
   // logged. Throws TNetError, leaving both lists empty.
   void NetFiles();
+  // What the two do with a body that arrived: parse it from its bytes.
+  // Throws TNetError when it is no JSON object.
+  std::unique_ptr<TVersion> ReadVersion(const QByteArray& Body);
+  void ReadFiles(const QByteArray& Body);
 
   bool TestFolder(const QString& FName) const;
   bool TestFile(const QString& FName) const;
@@ -105,17 +143,24 @@ class TNetUpdate {
   bool TestFolders() const;
   bool TestFiles() const;
   bool TestAll() const;
-  // Creates each missing listed folder, one level each.
+  // Creates each missing listed folder, one level each; a folder on the way
+  // that is a link is skipped and logged.
   void UpdateFolders();
-  // Downloads each missing listed file.
+  // Downloads each missing listed file. Throws TOutOfTime when the budget
+  // runs out; the files not fetched by then stay missing.
   void UpdateFiles();
   bool DownloadFile(const QString& FName);
 
   // Internet is newer than Current, part by part on the integer values.
   static bool NeedUpdate(const TVersion& Internet, const TVersion& Current);
 
-  // CleanOld, then a plain GET of Url into Dst (see HttpClient::Download).
-  bool Download(const QString& Url, const QString& Dst);
+  // CleanOld, then a plain GET of Url into the file Name below Folder, at
+  // most MaxBytes. The body goes to a temporary file beside it that
+  // replaces it only when the whole body arrived with status 200. A link on
+  // the way (a folder below Folder, or the file itself) is not written
+  // through: the name is skipped and logged. False on any failure (logged);
+  // throws TOutOfTime when the budget ran out.
+  bool Download(const QString& Url, const QString& Folder, const QString& Name, qint64 MaxBytes);
   // Removes "<program file>_old", the program file a previous update set aside.
   void CleanOld();
 
@@ -126,6 +171,11 @@ class TNetUpdate {
   QString RemoteUrl(const QString& FName) const;
 
   HttpClient& Client() { return FClient; }
+  const TUpdateLimits& Limits() const { return FLimits; }
+  // The caps and the time limit of each request (UpdateLimits() at first).
+  void SetLimits(const TUpdateLimits& Limits);
+  // The budget of the command this client works for.
+  void SetBudget(TTimeBudget* Budget) { FClient.SetBudget(Budget); }
   // Where refusals and failures are written (the window's log).
   void SetLog(std::function<void(const QString&)> Log) { FLog = std::move(Log); }
   // The running program's file, for CleanOld; the application's by default.
@@ -133,16 +183,19 @@ class TNetUpdate {
 
  private:
   // GET of BaseURL + Name as a JSON object; sets Response.
-  QJsonObject GetJson(const QString& Name);
+  QByteArray GetJson(const QString& Name);
+  // Throws TOutOfTime when the last request ran out of the budget.
+  void StopWhenOutOfTime() const;
   void Log(const QString& Line) const;
 
   QString FBaseURL;
   QString FBaseDoc;
-  QString FResponse;
+  QByteArray FResponse;
   QStringList FFolders;
   QStringList FFiles;
   TVersion FRunning;
   HttpClient FClient;
+  TUpdateLimits FLimits;
   std::function<void(const QString&)> FLog;
   QString FProgramFile;
 };

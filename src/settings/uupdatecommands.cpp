@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "data/uutils.h"
+#include "settings/confinedfile.h"
 #include "ui/dialogs.h"
 
 namespace {
@@ -29,20 +30,27 @@ HttpClient::Observer FetchingStatus(TUpdateWindow& Window) {
   return observer;
 }
 
+QString UpdateStoppedText(const TTimeBudget& Budget) {
+  return QStringLiteral("Update stopped: ") + Budget.RanOutText();
+}
+
 TUpdateCommands::TUpdateCommands(TUpdateWindow& Window, Dialogs& Shell, const TVersion& Running)
     : FWindow(Window), FShell(Shell), FRunning(Running) {}
 
-void TUpdateCommands::Prepare(TNetUpdate& Net) {
-  Net.Client().SetTimeLimit(FTimeLimitMs);
+void TUpdateCommands::Prepare(TNetUpdate& Net, TTimeBudget& Budget) {
+  Net.SetLimits(FLimits);
+  Net.SetBudget(&Budget);
   Net.Client().SetObserver(FetchingStatus(FWindow));
   Net.SetLog([this](const QString& line) { FWindow.Say(line); });
   if (!FProgramFile.isEmpty()) Net.SetProgramFile(FProgramFile);
 }
 
-bool TUpdateCommands::CheckForUpdates2(TCheckMode Mode) {
+bool TUpdateCommands::CheckForUpdates2(TCheckMode Mode, TTimeBudget* Budget) {
   FWindow.ClearChanges();
+  TTimeBudget own(Mode == TCheckMode::AtStartup ? FLimits.StartupMs : FLimits.CommandMs);
+  TTimeBudget& budget = Budget ? *Budget : own;
   TNetUpdate net(FRunning);
-  Prepare(net);
+  Prepare(net, budget);
   FWindow.Say(CheckLine(1));
   try {
     const std::unique_ptr<TVersion> published = net.NetVersion();
@@ -78,6 +86,10 @@ bool TUpdateCommands::CheckForUpdates2(TCheckMode Mode) {
     }
     FWindow.Say(CheckLine(6));
     return true;
+  } catch (const TOutOfTime&) {
+    FWindow.Say(UpdateStoppedText(budget));
+    if (Mode == TCheckMode::Interactive) FWindow.SetStatus(UpdateStoppedText(budget));
+    return false;
   } catch (const TNetError& e) {
     const QString message = QStringLiteral("Update check failed: ") + QString::fromStdString(e.what());
     FWindow.Say(message);
@@ -88,8 +100,9 @@ bool TUpdateCommands::CheckForUpdates2(TCheckMode Mode) {
 
 bool TUpdateCommands::TestUpdate() {
   FWindow.SetStatus(QStringLiteral("... start ..."));
+  TTimeBudget budget(FLimits.CommandMs);
   TNetUpdate net(FRunning);
-  Prepare(net);
+  Prepare(net, budget);
   FWindow.SetStatus(QStringLiteral("... updating data files ..."));
   try {
     net.NetFiles();
@@ -107,11 +120,16 @@ bool TUpdateCommands::TestUpdate() {
     if (TNetUpdate::NeedUpdate(*published, FRunning)) {
       FWindow.SetStatus(QStringLiteral("... updating application ..."));
       if (!published->Setup().isEmpty()) {
+        // The base is the user's own; the installer folder below it, like
+        // the data folder's contents, is written only as a real folder.
+        const QString base = InstallerBase();
         const QString folder = InstallerFolder();
-        if (!QDir().mkpath(folder)) FWindow.Say(QStringLiteral("Could not create folder ") + folder);
+        if (!QDir().mkpath(base) || MakeConfinedFolder(base, kInstallerFolderName) == TFolderResult::Failed)
+          FWindow.Say(QStringLiteral("Could not create folder ") + folder);
         const QString destination = folder + published->Setup();
         FWindow.SetStatus(QStringLiteral("... download ..."));
-        if (net.Download(net.RemoteUrl(published->Setup()), destination)) {
+        if (net.Download(net.RemoteUrl(published->Setup()), base, kInstallerFolderName + '/' + published->Setup(),
+                         FLimits.InstallerBytes)) {
           FWindow.SetStatus(QStringLiteral("... launch installer ..."));
           if (!FShell.OpenUrl(QUrl::fromLocalFile(destination).toString())) {
             FWindow.Say(kInstallerNotStarted + QStringLiteral(": ") + destination);
@@ -125,6 +143,10 @@ bool TUpdateCommands::TestUpdate() {
     }
     FWindow.SetStatus(QStringLiteral("update completed"));
     return true;
+  } catch (const TOutOfTime&) {
+    FWindow.Say(UpdateStoppedText(budget));
+    FWindow.SetStatus(UpdateStoppedText(budget));
+    return false;
   } catch (const TNetError& e) {
     const QString message = QStringLiteral("Update failed: ") + QString::fromStdString(e.what());
     FWindow.Say(message);

@@ -32,10 +32,16 @@ class TUpdateWindow {
 // shows again what it showed before.
 HttpClient::Observer FetchingStatus(TUpdateWindow& Window);
 
+// "Update stopped: no answer within N s": what a command that ran out of
+// its time says.
+QString UpdateStoppedText(const TTimeBudget& Budget);
+
 // The two update commands of the main window: the check (Help > Check
 // updates, and at start-up) and the update (the About page's "Update").
 // Each creates its own client and leaves nothing behind but what it wrote
-// into the window and the files it fetched.
+// into the window and the files it fetched. Each has a time budget for all
+// of its requests together; when it runs out the command stops with
+// UpdateStoppedText in the log (and the status bar where interactive).
 class TUpdateCommands {
  public:
   // Running: the running program's version (the window's). The desktop
@@ -49,26 +55,29 @@ class TUpdateCommands {
 
   // Asks the server for a newer version and for missing data folders and
   // files, and reports them in the status bar, the update panel and the
-  // log. Creates and fetches nothing. False when a request failed.
-  bool CheckForUpdates2(TCheckMode Mode = TCheckMode::Interactive);
+  // log. Creates and fetches nothing. False when a request failed. Budget:
+  // the time it may take (shared with the news at start-up); none: the
+  // mode's own (StartupMs or CommandMs).
+  bool CheckForUpdates2(TCheckMode Mode = TCheckMode::Interactive, TTimeBudget* Budget = nullptr);
 
   // Creates the missing data folders, fetches the missing data files, and
   // when a newer version publishes an installer, fetches it into the
   // installer folder, hands it to the desktop and asks the program to end.
   // False when a request failed or the installer could not be started.
+  // Takes CommandMs at most.
   bool TestUpdate();
 
-  // The time limit of each request (10 s unless changed).
-  void SetTimeLimit(int Milliseconds) { FTimeLimitMs = Milliseconds; }
+  // The caps and time limits (UpdateLimits() at first).
+  void SetLimits(const TUpdateLimits& Limits) { FLimits = Limits; }
   // The running program's file, for the "_old" file an update removes.
   void SetProgramFile(const QString& FileName) { FProgramFile = FileName; }
 
  private:
-  void Prepare(TNetUpdate& Net);
+  void Prepare(TNetUpdate& Net, TTimeBudget& Budget);
 
   TUpdateWindow& FWindow;
   Dialogs& FShell;
   TVersion FRunning;
-  int FTimeLimitMs = HttpClient::kDefaultTimeLimitMs;
+  TUpdateLimits FLimits = UpdateLimits();
   QString FProgramFile;
 };

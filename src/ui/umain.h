@@ -212,8 +212,9 @@ class TfmMain : public QMainWindow, public TUpdateWindow {
   void miUpdatesClick();
   void bUpdateClick();
   void miSiteNewsClick();
-  // Shows the site news modally when the page loads.
-  void ShowAdvertisement();
+  // Shows the site news modally when the page loads; Budget: the start-up
+  // check's, when the news is part of it.
+  void ShowAdvertisement(TTimeBudget* Budget = nullptr);
   // Each activation until the news was shown once in the run shows it when
   // "Show news" is ticked.
   void FormActivate();
@@ -332,6 +333,8 @@ class TfmMain : public QMainWindow, public TUpdateWindow {
   // bar or the log only.
   void CheckForUpdatesAtStartup();
   std::unique_ptr<TVersion> FVersion;
+  // The time the start-up check and the news at the first activation share.
+  std::unique_ptr<TTimeBudget> FStartupBudget;
   bool FAdShowed = false;  // the site news was shown (or tried) in this run
 };
 

@@ -52,12 +52,14 @@ void TfmMain::ConnectUpdates() {
 }
 
 void TfmMain::CheckForUpdatesAtStartup() {
+  // The check and the news at the first activation share one budget.
+  FStartupBudget = std::make_unique<TTimeBudget>(UpdateLimits().StartupMs);
   if (!ui->cbCheckForUpdates->isChecked()) return;
   // Whatever goes wrong ends only the check, and only the log hears of it.
   Guarded([this](const QString& message) { Say(message); },
           [this] {
             TUpdateCommands commands(*this, AppDialogs(), *FVersion);
-            commands.CheckForUpdates2(TUpdateCommands::TCheckMode::AtStartup);
+            commands.CheckForUpdates2(TUpdateCommands::TCheckMode::AtStartup, FStartupBudget.get());
           });
 }
 
@@ -77,19 +79,26 @@ void TfmMain::bUpdateClick() { TestUpdate(); }
 
 void TfmMain::miSiteNewsClick() { ShowAdvertisement(); }
 
-void TfmMain::ShowAdvertisement() {
+void TfmMain::ShowAdvertisement(TTimeBudget* Budget) {
+  const bool ranOutBefore = Budget && Budget->RanOut();
   // Shown from the menu counts as shown in this run too: otherwise unticking
   // "Don't show again" there would bring the news back at the activation
   // that follows its closing.
-  if (::ShowAdvertisement(this, *FSettings, AppDialogs(), ui->cbShowNews, FetchingStatus(*this))) FAdShowed = true;
+  if (::ShowAdvertisement(this, *FSettings, AppDialogs(), ui->cbShowNews, FetchingStatus(*this), Budget))
+    FAdShowed = true;
+  // At start-up the news is part of the check, which goes only to the log.
+  if (Budget && !ranOutBefore && Budget->RanOut()) Say(UpdateStoppedText(*Budget));
 }
 
 void TfmMain::FormActivate() {
+  // The first activation ends the start-up: the news it shows takes what
+  // the check left of their budget; later ones have their own time.
+  const std::unique_ptr<TTimeBudget> startup = std::move(FStartupBudget);
   if (FAdShowed || !ui->cbShowNews->isChecked()) return;
   // Set before the page is fetched: a page that does not load is not tried
   // again, and the activation after the news window closes finds it set.
   FAdShowed = true;
-  ShowAdvertisement();
+  ShowAdvertisement(startup.get());
 }
 
 void TfmMain::ClearChanges() { ui->lbChanges->clear(); }

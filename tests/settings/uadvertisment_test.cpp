@@ -86,22 +86,36 @@ TEST_F(NewsTest, WindowLayout) {
 }
 
 TEST_F(NewsTest, LinksOpenInTheBrowserOnlyForWebAndMail) {
-  PublishNews(R"html(<html><body><h1>Corvina news</h1>
-    <p><a href="http://example.test/release">release notes</a></p>
-    <p><a href="https://example.test/secure">secure page</a></p>
-    <p><a href="mailto:news@example.test">write to us</a></p>
-    <p><a href="more.html">more news</a></p>
-    <p><a href="file:///etc/passwd">local file</a></p>
-    <p><a href="javascript:alert(1)">script</a></p>
-    <p><a href="crv-handler:run">handler</a></p>
-    </body></html>)html");
+  struct Link {
+    const char* href;
+    QString opened;  // empty: nothing is opened
+  };
+  const QString more = server_.Url("/apps/crv2/adv/more.html");
+  const Link links[] = {
+      {"http://example.test/release", "http://example.test/release"},
+      {"https://example.test/secure", "https://example.test/secure"},
+      {"mailto:news@example.test", "mailto:news@example.test"},
+      {"more.html", more},
+      {"file:///etc/passwd", ""},
+      {"javascript:alert(1)", ""},
+      {"crv-handler:run", ""},
+      // A mail link keeps its address, its subject and its text only.
+      {"mailto:news@example.test?subject=Hello%20there&attach=/etc/passwd&body=Dear%20team&cc=spy@example.test",
+       "mailto:news@example.test?subject=Hello%20there&body=Dear%20team"},
+      {"mailto:news@example.test?Attachment=%2Fetc%2Fshadow&SUBJECT=Hi&%61ttach=/etc/passwd&bcc=x@example.test",
+       "mailto:news@example.test?SUBJECT=Hi"},
+      {"mailto:news@example.test?to=other@example.test&attach=~/.ssh/id_rsa", "mailto:news@example.test"},
+  };
+  QString page = "<html><body><h1>Corvina news</h1>";
+  for (const Link& link : links)
+    page += QStringLiteral("<p><a href=\"%1\">%1</a></p>").arg(QString(link.href).toHtmlEscaped());
+  PublishNews((page + "</body></html>").toStdString());
   bool stayedOpen = true;
   QString text;
   WhenShown shown([&](QDialog* window) {
     text = window->findChild<QTextBrowser*>("htmlPanel")->toPlainText();
-    for (const char* href : {"http://example.test/release", "https://example.test/secure", "mailto:news@example.test",
-                             "more.html", "file:///etc/passwd", "javascript:alert(1)", "crv-handler:run"}) {
-      ClickLink(window, href);
+    for (const Link& link : links) {
+      ClickLink(window, link.href);
       stayedOpen = stayedOpen && window->isVisible();
     }
     QTest::mouseClick(window->findChild<QPushButton*>("bClose"), Qt::LeftButton);
@@ -110,8 +124,10 @@ TEST_F(NewsTest, LinksOpenInTheBrowserOnlyForWebAndMail) {
   EXPECT_TRUE(shown.shown());
   EXPECT_TRUE(text.contains("Corvina news"));
   EXPECT_TRUE(stayedOpen);
-  EXPECT_EQ(shell_.openedUrls, (QStringList{"http://example.test/release", "https://example.test/secure",
-                                            "mailto:news@example.test", server_.Url("/apps/crv2/adv/more.html")}));
+  QStringList expected;
+  for (const Link& link : links)
+    if (!link.opened.isEmpty()) expected << link.opened;
+  EXPECT_EQ(shell_.openedUrls, expected);
 }
 
 TEST_F(NewsTest, DontShowAgainShowNewsAndTheSettingStayInStep) {
@@ -157,7 +173,12 @@ TEST_F(NewsTest, PageThatDoesNotLoadShowsNothingAndChangesNothing) {
       {"missing", TestHttpServer::Status(404, "<p>not found</p>")},
       {"moved", TestHttpServer::Redirect(302, "/apps/crv2/adv/other.html")},
       {"cut off", TestHttpServer::CutOff("<p>half a page of news</p>")},
+      {"over the cap", TestHttpServer::Status(200, "<p>" + QByteArray(4096, 'n') + "</p>")},
   };
+  // A page may hold 4 KiB here.
+  TUpdateLimits limits;
+  limits.NewsBytes = 4096;
+  crvtest::ScopedUpdateLimits small(limits);
   settings_.SetDontShowAds(true);
   showNews_.setChecked(false);
   for (const Case& c : cases) {
@@ -172,6 +193,32 @@ TEST_F(NewsTest, PageThatDoesNotLoadShowsNothingAndChangesNothing) {
   EXPECT_FALSE(Show());
   EXPECT_TRUE(shell_.messages.isEmpty());
   EXPECT_TRUE(owner_.findChildren<QDialog*>().isEmpty());
+}
+
+TEST_F(NewsTest, PageOverItsCapEndsAtOnce) {
+  struct Case {
+    const char* what;
+    TestHttpServer::Canned answer;
+    qint64 cap;  // of the window
+    QString error;
+  };
+  const Case cases[] = {
+      {"at the cap", TestHttpServer::Status(200, "<p>" + QByteArray(4089, 'n') + "</p>"), 4096, ""},
+      {"one byte over", TestHttpServer::Status(200, "<p>" + QByteArray(4090, 'n') + "</p>"), 4096,
+       "reply larger than 4096 bytes"},
+      {"endless", TestHttpServer::Endless("<p>"), 4096, "reply larger than 4096 bytes"},
+      {"declares more than the program's cap", TestHttpServer::Declare(TUpdateLimits::kNewsBytes + 1, "<p>"),
+       TUpdateLimits::kNewsBytes, "reply larger than 1048576 bytes"},
+  };
+  for (const Case& c : cases) {
+    server_.Set("/apps/crv2/adv/index.html", c.answer);
+    TfmAdvertisment window(shell_);
+    window.SetPageBytes(c.cap);
+    EXPECT_EQ(window.Setup(UrlAdvertisement()), c.error.isEmpty()) << c.what;
+    EXPECT_EQ(window.Error(), c.error) << c.what;
+  }
+  // The connection was closed long before the server's own bound.
+  EXPECT_LT(server_.BodyBytesSent("/apps/crv2/adv/index.html"), TestHttpServer::kEndlessBytes / 4);
 }
 
 TEST_F(NewsTest, NothingThePageRefersToIsFetched) {

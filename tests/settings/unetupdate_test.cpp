@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ using crvtest::WriteBytes;
 namespace {
 
 QStringList Parts(const TVersion& v) { return {v.Major(), v.Minor(), v.Revision(), v.Build()}; }
+
+QString Str(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+constexpr qint64 kFileCap = TUpdateLimits::kDataFileBytes;
 
 }  // namespace
 
@@ -55,6 +60,11 @@ TEST(VersionTest, PartsReadAsWholeNumbersOrZero) {
       {"17", 17},          {"  17", 17},         {"+5", 5},     {"-3", -3},       {"2a", 0},
       {"", 0},             {"17 ", 0},           {"x", 0},      {"+", 0},         {"2147483647", INT_MAX},
       {"2147483648", 0},   {"-2147483648", INT_MIN},            {"99999999999999999999", 0},
+      // At most one sign, then digits only.
+      {"+2147483647", INT_MAX}, {"-2147483649", 0},   {"--5", 0},   {"+-5", 0},   {"-+5", 0},
+      {"++5", 0},          {"- 5", 0},           {"5-", 0},     {"0x10", 0},      {"1e3", 0},
+      {"--9223372036854775808", 0},              {"-9223372036854775808", 0},  {"+-2147483648", 0},
+      {"\xd9\xa3", 0},  // ARABIC-INDIC DIGIT THREE
   };
   for (const Case& c : cases) {
     const TVersion v(QStringLiteral("%1.%1.%1.%1").arg(c.part));
@@ -109,6 +119,12 @@ TEST(NameTest, OnlyNamesInsideTheFolderAreSafe) {
       {"", false, false},
       {".", false, false},
       {"./", false, false},
+      // A lone surrogate has no file name of its own, and hid the parts
+      // after it from the check.
+      {QString(QChar(0xDBA0)) + "/../../x", false, false},
+      {QString(QChar(0xDBA0)) + "001na%#e/x", false, false},
+      {QString(QChar(0xDC00)), false, false},
+      {QString::fromUtf8("d\xC3\xA9j\xC3\xA0/vu"), true, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsSafeRelativeName(c.name), c.safe) << c.name.toStdString();
@@ -155,6 +171,10 @@ TEST_F(NetUpdateTest, PublishedVersionAgainstTheRunningOne) {
       {R"({"revision":17})", {"2", "0", "17", "5"}, true},
       {R"({"major":2,"minor":0,"revision":16,"build":5})", {"2", "0", "16", "5"}, false},
       {R"({})", {"2", "0", "16", "5"}, false},
+      // Numbers past the 32-bit range keep their text and count as 0.
+      {R"({"major":22147483646,"minor":983054775808})", {"22147483646", "983054775808", "16", "5"}, false},
+      {R"({"minor":"9223372036854775808","build":" +0000000000000000001636404268"})",
+       {"2", "9223372036854775808", "16", " +0000000000000000001636404268"}, true},
   };
   const TVersion running("2.0.16.5");
   for (const Case& c : cases) {
@@ -345,6 +365,23 @@ TEST_F(NetUpdateTest, HostileNamesAreSkippedAndLogged) {
   EXPECT_TRUE(net.LocalPath("/etc/x").isEmpty());
 }
 
+TEST_F(NetUpdateTest, LoneSurrogatesLeadNowhere) {
+  // "\udba0" makes a folder; "\udba0/../../evil" would climb out from it.
+  Publish("files.json", R"({"folders":["\udba0","\udba0/../../evil"],"files":["\udba0/../../x.gls"]})");
+  fs::create_directories(Data());
+  TNetUpdate net;
+  std::vector<QString> log;
+  net.SetLog([&](const QString& line) { log.push_back(line); });
+  net.NetFiles();
+  net.SetBaseDoc(Str(Data()));
+  EXPECT_TRUE(net.Folders().isEmpty());
+  EXPECT_TRUE(net.Files().isEmpty());
+  EXPECT_EQ(log.size(), 3u);
+  net.UpdateFolders();
+  net.UpdateFiles();
+  EXPECT_EQ(Tree(temp_.path() / "Documents"), std::vector<std::string>{"Corvina"});
+}
+
 TEST_F(NetUpdateTest, HostileInstallerNameIsRefused) {
   for (const char* setup : {"../evil", "sub/setup.exe", "C:\\setup.exe", "/tmp/evil"}) {
     Publish("version.json", std::string(R"({"major":"9","setup":")") +
@@ -383,8 +420,7 @@ TEST_F(NetUpdateTest, FailedDownloadLeavesNothingBehind) {
       std::vector<QString> log;
       net.SetLog([&](const QString& line) { log.push_back(line); });
       server_.ClearRequests();
-      EXPECT_FALSE(net.Download(UrlUpdateBase() + "data.s2p", QString::fromStdString((folder / "data.s2p").string())))
-          << c.what;
+      EXPECT_FALSE(net.Download(UrlUpdateBase() + "data.s2p", Str(folder), "data.s2p", kFileCap)) << c.what;
       EXPECT_EQ(server_.Paths(), QStringList{"/apps/crv/data.s2p"}) << c.what;
       if (present) {
         EXPECT_EQ(Tree(folder), std::vector<std::string>{"data.s2p"}) << c.what;
@@ -406,7 +442,7 @@ TEST_F(NetUpdateTest, CompleteDownloadReplacesTheDestination) {
   const fs::path folder = temp_.path() / "target";
   WriteBytes(folder / "data.s2p", "old content that was longer");
   TNetUpdate net;
-  EXPECT_TRUE(net.Download(UrlUpdateBase() + "data.s2p", QString::fromStdString((folder / "data.s2p").string())));
+  EXPECT_TRUE(net.Download(UrlUpdateBase() + "data.s2p", Str(folder), "data.s2p", kFileCap));
   EXPECT_EQ(Tree(folder), std::vector<std::string>{"data.s2p"});
   EXPECT_EQ(ReadBytes(folder / "data.s2p"), "new content");
 }
@@ -414,8 +450,7 @@ TEST_F(NetUpdateTest, CompleteDownloadReplacesTheDestination) {
 TEST_F(NetUpdateTest, DownloadToAFolderThatIsNotThereFails) {
   Publish("data.s2p", "content");
   TNetUpdate net;
-  EXPECT_FALSE(net.Download(UrlUpdateBase() + "data.s2p",
-                            QString::fromStdString((temp_.path() / "missing" / "data.s2p").string())));
+  EXPECT_FALSE(net.Download(UrlUpdateBase() + "data.s2p", Str(temp_.path()), "missing/data.s2p", kFileCap));
   EXPECT_FALSE(fs::exists(temp_.path() / "missing"));
 }
 
@@ -425,7 +460,7 @@ TEST_F(NetUpdateTest, CleanOldRemovesOnlyTheSetAsideProgramFile) {
   for (const char* name : {"crv", "crv_old", "crv_older", "old", "crv.old"}) WriteBytes(folder / name, name);
   TNetUpdate net;
   net.SetProgramFile(QString::fromStdString((folder / "crv").string()));
-  EXPECT_TRUE(net.Download(UrlUpdateBase() + "data.s2p", QString::fromStdString((folder / "data.s2p").string())));
+  EXPECT_TRUE(net.Download(UrlUpdateBase() + "data.s2p", Str(folder), "data.s2p", kFileCap));
   EXPECT_EQ(Tree(folder), (std::vector<std::string>{"crv", "crv.old", "crv_older", "data.s2p", "old"}));
   net.CleanOld();  // nothing there any more: nothing happens
   EXPECT_EQ(Tree(folder).size(), 5u);
@@ -443,4 +478,217 @@ TEST_F(NetUpdateTest, BusyCursorWhileARequestRuns) {
   net.NetVersion();
   EXPECT_EQ(shapes, std::vector<int>{int(Qt::WaitCursor)});
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A valid "version.json" of exactly Size bytes.
+std::string VersionOfSize(qint64 size) {
+  const std::string head = R"({"major":"3","changes":[")", tail = R"("]})";
+  return head + std::string(size_t(size) - head.size() - tail.size(), 'x') + tail;
+}
+
+TEST_F(NetUpdateTest, RepliesOverTheirCapEndAtOnce) {
+  TUpdateLimits limits;
+  limits.JsonBytes = 4096;
+  limits.DataFileBytes = 8192;
+  struct Case {
+    const char* what;
+    TestHttpServer::Canned answer;
+    qint64 cap;  // what the reply may hold; 0: it is accepted
+  };
+  const Case json[] = {
+      {"endless", TestHttpServer::Endless(R"({"changes":[")"), 4096},
+      {"declares more", TestHttpServer::Declare(qint64(1) << 40, "{"), 4096},
+      {"one byte over", TestHttpServer::Status(200, QByteArray::fromStdString(VersionOfSize(4097))), 4096},
+      {"at the cap", TestHttpServer::Status(200, QByteArray::fromStdString(VersionOfSize(4096))), 0},
+  };
+  TestHttpServer::Canned missing = TestHttpServer::Endless("not here");
+  missing.status = 404;
+  for (const Case& c : json) {
+    server_.Set(ServicePath("version.json"), c.answer);
+    TNetUpdate net;
+    net.SetLimits(limits);
+    if (c.cap == 0) {
+      EXPECT_EQ(net.NetVersion()->Major(), "3") << c.what;
+      continue;
+    }
+    try {
+      net.NetVersion();
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const TNetError& e) {
+      EXPECT_EQ(QString(e.what()), UrlUpdateBase() + "version.json: reply larger than 4096 bytes") << c.what;
+    }
+    // The connection was closed long before the server's own bound.
+    EXPECT_LT(server_.BodyBytesSent(ServicePath("version.json")), TestHttpServer::kEndlessBytes / 4) << c.what;
+  }
+  // A refused status with a body without end ends as soon.
+  server_.Set(ServicePath("files.json"), missing);
+  TNetUpdate net;
+  net.SetLimits(limits);
+  try {
+    net.NetFiles();
+    ADD_FAILURE() << "no error";
+  } catch (const TNetError& e) {
+    EXPECT_EQ(QString(e.what()), UrlUpdateBase() + "files.json: HTTP status 404");
+  }
+  EXPECT_LT(server_.BodyBytesSent(ServicePath("files.json")), TestHttpServer::kEndlessBytes / 4);
+  server_.Unset(ServicePath("files.json"));
+
+  const Case files[] = {
+      {"endless", TestHttpServer::Endless("! "), 8192},
+      {"declares more", TestHttpServer::Declare(8193, "! "), 8192},
+      {"one byte over", TestHttpServer::Status(200, QByteArray(8193, '!')), 8192},
+      {"at the cap", TestHttpServer::Status(200, QByteArray(8192, '!')), 0},
+  };
+  Publish("files.json", R"({"files":["a.s2p"]})");
+  fs::create_directories(Data());
+  for (const Case& c : files) {
+    server_.Set(ServicePath("a.s2p"), c.answer);
+    TNetUpdate net;
+    net.SetLimits(limits);
+    std::vector<QString> log;
+    net.SetLog([&](const QString& line) { log.push_back(line); });
+    net.NetFiles();
+    net.SetBaseDoc(Str(Data()));
+    net.UpdateFiles();
+    if (c.cap == 0) {
+      EXPECT_EQ(fs::file_size(Data() / "a.s2p"), 8192u) << c.what;
+      EXPECT_TRUE(log.empty()) << c.what;
+      continue;
+    }
+    EXPECT_EQ(log, std::vector<QString>{"Download failed: " + UrlUpdateBase() + "a.s2p: reply larger than 8192 bytes"})
+        << c.what;
+    EXPECT_EQ(Tree(Data()), std::vector<std::string>{}) << c.what;
+  }
+}
+
+TEST_F(NetUpdateTest, TheProgramsCapsHoldAtTheirSizes) {
+  // Declared lengths one byte over each cap are refused before any body.
+  const std::string atCap = VersionOfSize(TUpdateLimits::kJsonBytes);
+  Publish("version.json", atCap);
+  TNetUpdate net;
+  EXPECT_EQ(net.NetVersion()->Major(), "3");
+  EXPECT_EQ(net.Response().size(), qsizetype(atCap.size()));
+  server_.Set(ServicePath("version.json"), TestHttpServer::Declare(TUpdateLimits::kJsonBytes + 1, "{"));
+  EXPECT_THROW(net.NetVersion(), TNetError);
+
+  struct Case {
+    qint64 cap;
+    const char* message;
+  };
+  const Case cases[] = {
+      {TUpdateLimits::kDataFileBytes, "reply larger than 67108864 bytes"},
+      {TUpdateLimits::kInstallerBytes, "reply larger than 1073741824 bytes"},
+  };
+  for (const Case& c : cases) {
+    server_.Set(ServicePath("big"), TestHttpServer::Declare(c.cap + 1, "x"));
+    std::vector<QString> log;
+    net.SetLog([&](const QString& line) { log.push_back(line); });
+    EXPECT_FALSE(net.Download(UrlUpdateBase() + "big", Str(temp_.path()), "big", c.cap));
+    EXPECT_EQ(log, std::vector<QString>{"Download failed: " + UrlUpdateBase() + "big: " + c.message});
+  }
+}
+
+TEST_F(NetUpdateTest, ABudgetBoundsASlowButValidServer) {
+  // Complete and valid, one byte every 20 ms.
+  const QByteArray document = R"({"major":"3","minor":"1"})";
+  server_.Set(ServicePath("version.json"), TestHttpServer::Trickle(document, 1, 20));
+  {
+    TNetUpdate net;
+    EXPECT_EQ(net.NetVersion()->Minor(), "1");
+  }
+  TTimeBudget budget(200);
+  TNetUpdate net;
+  net.SetBudget(&budget);
+  try {
+    net.NetVersion();
+    ADD_FAILURE() << "no error";
+  } catch (const TOutOfTime& e) {
+    EXPECT_STREQ(e.what(), "no answer within 0.2 s");
+  }
+  EXPECT_TRUE(budget.RanOut());
+  // Nothing more is asked once the budget is spent.
+  server_.ClearRequests();
+  EXPECT_THROW(net.NetFiles(), TOutOfTime);
+  EXPECT_TRUE(server_.Paths().isEmpty());
+}
+
+TEST_F(NetUpdateTest, DownloadsNeverWriteThroughLinks) {
+  const fs::path outside = temp_.path() / "outside";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    std::vector<QString> log;
+    std::vector<std::string> outsideAfter;
+  };
+  const QString data = Str(Data());
+  const Case cases[] = {
+      {"dangling link named like a listed file",
+       [&] { fs::create_symlink(outside / "evil.gls", Data() / "goals" / "default.gls"); },
+       {"Skipped " + data + "/goals/default.gls: " + data + "/goals/default.gls is a link"},
+       {}},
+      {"link to an outside folder named like a listed folder",
+       [&] {
+         fs::remove(Data() / "goals");
+         fs::create_symlink(outside, Data() / "goals");
+       },
+       {"Skipped folder goals/old: " + data + "/goals is a link",
+        "Skipped " + data + "/goals/default.gls: " + data + "/goals is a link"},
+       {}},
+      {"link to an outside folder one level further up",
+       [&] {
+         fs::remove(Data() / "goals");
+         fs::create_symlink(outside, Data() / "goals");
+         fs::create_directories(outside / "old");
+       },
+       {"Skipped " + data + "/goals/default.gls: " + data + "/goals is a link"},
+       {"old"}},
+      {"a folder swapped for a link while the body arrives",
+       [&] {
+         server_.onRequest = [&](const TestHttpServer::Request& request) {
+           if (!request.path.endsWith("default.gls")) return;
+           fs::rename(Data() / "goals", temp_.path() / "moved");
+           fs::create_symlink(outside, Data() / "goals");
+         };
+       },
+       {},
+       {}},
+  };
+  Publish("files.json", R"({"folders":["goals","goals/old"],"files":["goals/default.gls"]})");
+  Publish("goals/default.gls", "# goals");
+  for (const Case& c : cases) {
+    fs::remove_all(Data());
+    fs::remove_all(outside);
+    fs::remove_all(temp_.path() / "moved");
+    fs::create_directories(Data() / "goals");
+    fs::create_directories(outside);
+    c.plant();
+    TNetUpdate net;
+    std::vector<QString> log;
+    net.SetLog([&](const QString& line) { log.push_back(line); });
+    net.NetFiles();
+    net.SetBaseDoc(data);
+    server_.ClearRequests();
+    net.UpdateFolders();
+    net.UpdateFiles();
+    server_.onRequest = nullptr;
+    EXPECT_EQ(log, c.log) << c.what;
+    EXPECT_EQ(Tree(outside), c.outsideAfter) << c.what;
+    // The link itself stays as it was; nothing is fetched for a skipped name.
+    if (!c.log.empty()) {
+      EXPECT_TRUE(server_.Paths().isEmpty()) << c.what;
+    }
+  }
+  // The file that was being written when its folder moved went with it.
+  EXPECT_EQ(ReadBytes(temp_.path() / "moved" / "default.gls"), "# goals");
+
+  // The data folder itself may be reached through a link.
+  fs::remove_all(Data());
+  fs::create_directories(temp_.path() / "elsewhere");
+  fs::create_symlink(temp_.path() / "elsewhere", Data());
+  TNetUpdate net;
+  net.NetFiles();
+  net.SetBaseDoc(data);
+  net.UpdateFolders();
+  net.UpdateFiles();
+  EXPECT_EQ(ReadBytes(temp_.path() / "elsewhere" / "goals" / "default.gls"), "# goals");
 }

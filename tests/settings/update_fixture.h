@@ -6,10 +6,22 @@
 #include <filesystem>
 #include <string>
 
-#include "support/httpserver.h"
 #include "settings/tempenv.h"
+#include "settings/unetupdate.h"
+#include "support/httpserver.h"
+#include "ui/qt_print.h"
 
 namespace crvtest {
+
+// Sets the limits the program's update commands and news start from, for
+// the life of the object, then restores the program's own.
+class ScopedUpdateLimits {
+ public:
+  explicit ScopedUpdateLimits(const TUpdateLimits& limits) { SetUpdateLimits(limits); }
+  ~ScopedUpdateLimits() { SetUpdateLimits(TUpdateLimits()); }
+  ScopedUpdateLimits(const ScopedUpdateLimits&) = delete;
+  ScopedUpdateLimits& operator=(const ScopedUpdateLimits&) = delete;
+};
 
 // A temporary home with its Documents, application-data and local folders,
 // and an update server on 127.0.0.1 that the program is pointed at.

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QUrl>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,7 @@ class UpdateCommandsTest : public crvtest::UpdateTest {
 
   TUpdateCommands Commands(Dialogs& shell, const char* running = "2.0.16.5") {
     TUpdateCommands commands(window_, shell, TVersion(running));
-    commands.SetTimeLimit(300);
+    commands.SetLimits(limits_);
     commands.SetProgramFile(QString::fromStdString((temp_.path() / "program" / "crv").string()));
     return commands;
   }
@@ -103,8 +104,15 @@ class UpdateCommandsTest : public crvtest::UpdateTest {
 
   QString Url(const QString& name) const { return UrlUpdateBase() + name; }
 
+  static TUpdateLimits ShortRequests() {
+    TUpdateLimits limits;
+    limits.RequestMs = 300;
+    return limits;
+  }
+
   FakeWindow window_;
   FakeDialogs shell_;
+  TUpdateLimits limits_ = ShortRequests();
 };
 
 TEST_F(UpdateCommandsTest, CheckWithNothingNewSaysUpToDate) {
@@ -405,6 +413,108 @@ TEST_F(UpdateCommandsTest, BusyCursorAndStatusWhileEachRequestRuns) {
   EXPECT_EQ(seen, (std::vector<QString>{"/apps/crv/version.json | Fetching " + Url("version.json") + " | busy",
                                         "/apps/crv/files.json | Fetching " + Url("files.json") + " | busy"}));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(UpdateCommandsTest, UpdateThatRunsOutOfTimeStopsAndLeavesTheRestForNextTime) {
+  Publish("version.json", R"({"major":"2","minor":"0","revision":"16","build":"5"})");
+  Publish("files.json", R"({"files":["f1.gls","f2.gls","f3.gls","f4.gls","f5.gls"]})");
+  const QStringList names = {"f1.gls", "f2.gls", "f3.gls", "f4.gls", "f5.gls"};
+  for (const QString& name : names) {
+    Publish(name.toStdString(), "# " + name.toStdString());
+    server_.Set(ServicePath(name), TestHttpServer::Silent());
+  }
+  // Each silent file takes a request's 0.4 s; the third runs into the
+  // command's 1 s and the command stops there.
+  limits_.RequestMs = 400;
+  limits_.CommandMs = 1000;
+  EXPECT_FALSE(Commands(shell_).TestUpdate());
+  const QString stopped = "Update stopped: no answer within 1 s";
+  EXPECT_EQ(window_.log, std::vector<QString>(
+                             {"Download failed: " + Url("f1.gls") + ": no complete answer within 0.4 s",
+                              "Download failed: " + Url("f2.gls") + ": no complete answer within 0.4 s", stopped}));
+  EXPECT_EQ(window_.status, stopped);
+  EXPECT_EQ(server_.Paths(), (QStringList{"/apps/crv/files.json", "/apps/crv/f1.gls", "/apps/crv/f2.gls",
+                                          "/apps/crv/f3.gls"}));
+  EXPECT_EQ(Tree(Data()), std::vector<std::string>{});
+
+  // The next update fetches what is missing.
+  for (const QString& name : names) server_.Unset(ServicePath(name));
+  window_ = FakeWindow();
+  EXPECT_TRUE(Commands(shell_).TestUpdate());
+  EXPECT_EQ(Tree(Data()), (std::vector<std::string>{"f1.gls", "f2.gls", "f3.gls", "f4.gls", "f5.gls"}));
+  EXPECT_EQ(window_.status, "update completed");
+}
+
+TEST_F(UpdateCommandsTest, CheckThatRunsOutOfTimeStopsAndSaysSo) {
+  struct Case {
+    TUpdateCommands::TCheckMode mode;
+    int limitMs;
+    QString stopped;
+    QString status;  // afterwards
+  };
+  const QString atStartup = "Update stopped: no answer within 0.2 s";
+  const QString fromTheMenu = "Update stopped: no answer within 0.3 s";
+  const Case cases[] = {
+      {TUpdateCommands::TCheckMode::AtStartup, 200, atStartup, "Ready"},
+      {TUpdateCommands::TCheckMode::Interactive, 300, fromTheMenu, fromTheMenu},
+  };
+  DataPresent();
+  // A valid answer, one byte every 20 ms: half a second in all.
+  server_.Set(ServicePath("version.json"), TestHttpServer::Trickle(R"({"major":"2","minor":"0"})", 1, 20));
+  for (const Case& c : cases) {
+    window_ = FakeWindow();
+    limits_.RequestMs = 10000;
+    (c.mode == TUpdateCommands::TCheckMode::AtStartup ? limits_.StartupMs : limits_.CommandMs) = c.limitMs;
+    EXPECT_FALSE(Commands(shell_).CheckForUpdates2(c.mode));
+    EXPECT_EQ(window_.log, (std::vector<QString>{"checkForUpdates #1", c.stopped}));
+    EXPECT_EQ(window_.status, c.status);
+  }
+  // A budget the caller passes in is shared: one already spent asks nothing.
+  TTimeBudget spent(100);
+  spent.Spend(100);
+  server_.ClearRequests();
+  window_ = FakeWindow();
+  EXPECT_FALSE(Commands(shell_).CheckForUpdates2(TUpdateCommands::TCheckMode::AtStartup, &spent));
+  EXPECT_TRUE(server_.Paths().isEmpty());
+  EXPECT_EQ(window_.log, (std::vector<QString>{"checkForUpdates #1", "Update stopped: no answer within 0.1 s"}));
+}
+
+TEST_F(UpdateCommandsTest, InstallerIsNeverWrittenThroughALink) {
+  const fs::path outside = temp_.path() / "outside";
+  const QString local = QString::fromStdString(Local().string());
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    QString log;
+  };
+  const Case cases[] = {
+      {"installer folder is a link", [&] { fs::create_symlink(outside, Local() / "crv"); },
+       "Skipped " + local + "/crv/crv-setup.exe: " + local + "/crv is a link"},
+      {"dangling link named like the installer",
+       [&] {
+         fs::create_directories(Local() / "crv");
+         fs::create_symlink(outside / "evil", Local() / "crv" / "crv-setup.exe");
+       },
+       "Skipped " + local + "/crv/crv-setup.exe: " + local + "/crv/crv-setup.exe is a link"},
+  };
+  DataPresent();
+  Publish("version.json", R"({"major":"3","setup":"crv-setup.exe"})");
+  Publish("crv-setup.exe", "installer");
+  for (const Case& c : cases) {
+    fs::remove_all(Local() / "crv");
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    c.plant();
+    window_ = FakeWindow();
+    server_.ClearRequests();
+    EXPECT_TRUE(Commands(shell_).TestUpdate()) << c.what;
+    EXPECT_EQ(window_.log, std::vector<QString>{c.log}) << c.what;
+    EXPECT_EQ(Tree(outside), std::vector<std::string>{}) << c.what;
+    EXPECT_FALSE(server_.Paths().contains("/apps/crv/crv-setup.exe")) << c.what;
+    EXPECT_TRUE(shell_.openedUrls.isEmpty()) << c.what;
+    EXPECT_FALSE(window_.terminated) << c.what;
+    EXPECT_EQ(window_.status, "update completed") << c.what;
+  }
 }
 
 }  // namespace

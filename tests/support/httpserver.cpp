@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 namespace crvtest {
@@ -21,9 +23,10 @@ QByteArray Reason(int status) {
   }
 }
 
-QByteArray Head(int status, qsizetype length, const QByteArray& location) {
+// Length < 0: none announced, the body ends when the connection closes.
+QByteArray Head(int status, qint64 length, const QByteArray& location) {
   QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + Reason(status) + "\r\n";
-  head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+  if (length >= 0) head += "Content-Length: " + QByteArray::number(length) + "\r\n";
   if (!location.isEmpty()) head += "Location: " + location + "\r\n";
   head += "Connection: close\r\n\r\n";
   return head;
@@ -46,6 +49,16 @@ QStringList TestHttpServer::Paths() const {
   QStringList paths;
   for (const Request& r : requests_) paths << r.path;
   return paths;
+}
+
+qint64 TestHttpServer::BodyBytesSent(const QString& path) const {
+  const auto found = sent_.find(path);
+  return found == sent_.end() ? 0 : found->second;
+}
+
+void TestHttpServer::Send(QTcpSocket* socket, const QString& path, const QByteArray& bytes) {
+  socket->write(bytes);
+  sent_[path] += bytes.size();
 }
 
 void TestHttpServer::Accept() {
@@ -86,19 +99,56 @@ void TestHttpServer::Answer(QTcpSocket* socket, const Request& request) {
       answer.body = file.readAll();
     }
   }
+  const QString& path = request.path;
   switch (answer.behaviour) {
     case Behaviour::NeverAnswer:
       return;
     case Behaviour::CloseMidBody:
       socket->write(Head(answer.status, answer.body.size(), answer.location));
-      socket->write(answer.body.left(answer.body.size() / 2));
+      Send(socket, path, answer.body.left(answer.body.size() / 2));
       socket->disconnectFromHost();
       return;
     case Behaviour::Answer:
       socket->write(Head(answer.status, answer.body.size(), answer.location));
-      socket->write(answer.body);
+      Send(socket, path, answer.body);
       socket->disconnectFromHost();
       return;
+    case Behaviour::DeclareMore:
+      socket->write(Head(answer.status, answer.declared, answer.location));
+      Send(socket, path, answer.body);
+      return;
+    case Behaviour::Endless: {
+      socket->write(Head(answer.status, -1, answer.location));
+      Send(socket, path, answer.body);
+      // More whenever the connection has taken most of what waits, up to
+      // the server's own bound; then it stalls with the connection open.
+      auto total = std::make_shared<qint64>(answer.body.size());
+      const auto more = [this, socket, path, total] {
+        static const QByteArray piece(64 * 1024, 'x');
+        while (socket->bytesToWrite() < 4 * piece.size() && *total < kEndlessBytes) {
+          Send(socket, path, piece);
+          *total += piece.size();
+        }
+      };
+      QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+      more();
+      return;
+    }
+    case Behaviour::Trickle: {
+      socket->write(Head(answer.status, answer.body.size(), answer.location));
+      auto* timer = new QTimer(socket);
+      auto left = std::make_shared<QByteArray>(answer.body);
+      const int pieceBytes = std::max(1, answer.pieceBytes);
+      QObject::connect(timer, &QTimer::timeout, socket, [this, socket, path, left, pieceBytes, timer] {
+        Send(socket, path, left->left(pieceBytes));
+        left->remove(0, std::min<qsizetype>(pieceBytes, left->size()));
+        if (!left->isEmpty()) return;
+        timer->stop();
+        socket->disconnectFromHost();
+      });
+      timer->start(answer.intervalMs);
+      return;
+    }
   }
 }
 

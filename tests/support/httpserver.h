@@ -17,8 +17,9 @@ namespace crvtest {
 // A small HTTP/1.1 server on 127.0.0.1 for the update client's tests. It
 // serves the files under a folder (the request path is the file's path
 // below it), answers 404 for what is missing, and can be told to answer a
-// path with a canned status, a redirect, a body cut off midway, or nothing
-// at all. It records every request it receives.
+// path with a canned status, a redirect, a body cut off midway, nothing at
+// all, a body without end, a body that trickles, or a length it never
+// sends. It records every request it receives and what it sent.
 class TestHttpServer {
  public:
   struct Request {
@@ -31,13 +32,23 @@ class TestHttpServer {
     Answer,        // status and body as given
     CloseMidBody,  // announces the whole body, sends half, closes
     NeverAnswer,   // reads the request and stays silent
+    Endless,       // no length; the body, then "x" as fast as it is taken
+    Trickle,       // announces the whole body, sends it a piece at a time
+    DeclareMore,   // announces a length, sends the body, stays silent
   };
+
+  // What an endless body sends at most before it stalls (the server's own
+  // bound; a client that stops at its cap closes long before).
+  static constexpr qint64 kEndlessBytes = qint64(64) << 20;
 
   struct Canned {
     int status = 200;
     QByteArray body;
     Behaviour behaviour = Behaviour::Answer;
-    QByteArray location;  // sent as "Location" when not empty
+    QByteArray location;   // sent as "Location" when not empty
+    qint64 declared = -1;  // DeclareMore: the length announced
+    int pieceBytes = 0;    // Trickle: bytes per piece
+    int intervalMs = 0;    // Trickle: time between pieces
   };
   static Canned Status(int status, QByteArray body) { return {status, std::move(body), Behaviour::Answer, {}}; }
   static Canned Redirect(int status, QByteArray location) {
@@ -45,6 +56,13 @@ class TestHttpServer {
   }
   static Canned CutOff(QByteArray body) { return {200, std::move(body), Behaviour::CloseMidBody, {}}; }
   static Canned Silent() { return {200, {}, Behaviour::NeverAnswer, {}}; }
+  static Canned Endless(QByteArray start) { return {200, std::move(start), Behaviour::Endless, {}}; }
+  static Canned Trickle(QByteArray body, int pieceBytes, int intervalMs) {
+    return {200, std::move(body), Behaviour::Trickle, {}, -1, pieceBytes, intervalMs};
+  }
+  static Canned Declare(qint64 length, QByteArray start) {
+    return {200, std::move(start), Behaviour::DeclareMore, {}, length};
+  }
 
   explicit TestHttpServer(std::filesystem::path root);
   ~TestHttpServer();
@@ -62,6 +80,8 @@ class TestHttpServer {
   const std::vector<Request>& Requests() const { return requests_; }
   QStringList Paths() const;
   void ClearRequests() { requests_.clear(); }
+  // The body bytes handed to the connections for a path, in all.
+  qint64 BodyBytesSent(const QString& path) const;
 
   // Runs while a request is being answered, before anything is sent back.
   std::function<void(const Request&)> onRequest;
@@ -69,11 +89,13 @@ class TestHttpServer {
  private:
   void Accept();
   void Answer(QTcpSocket* socket, const Request& request);
+  void Send(QTcpSocket* socket, const QString& path, const QByteArray& bytes);
 
   std::filesystem::path root_;
   QTcpServer server_;
   std::map<QString, Canned> canned_;
   std::vector<Request> requests_;
+  std::map<QString, qint64> sent_;
 };
 
 }  // namespace crvtest

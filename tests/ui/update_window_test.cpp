@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include "settings/update_fixture.h"
 #include "settings/usettings.h"
 #include "support/httpserver.h"
 #include "support/whenshown.h"
@@ -520,6 +521,74 @@ TEST_F(UpdateWindowTest, SiteNewsWithTheServerDownShowsNothing) {
   EXPECT_TRUE(dialogs_->messages.isEmpty());
   EXPECT_FALSE(Child<QCheckBox>(*window, "cbShowNews")->isChecked());
   EXPECT_EQ(Status(*window), "");
+}
+
+TEST_F(UpdateWindowTest, StartUpCheckAndItsNewsShareOneTimeBudget) {
+  struct Case {
+    const char* what;
+    const char* silent;  // the path that never answers
+    QStringList log;
+    int newsRequests;
+  };
+  const QString stopped = "Update stopped: no answer within 0.5 s";
+  const Case cases[] = {
+      {"version.json silent: the news is not asked for", "/apps/crv/version.json",
+       {"checkForUpdates #1", stopped}, 0},
+      {"the news silent: it takes what the check left", "/apps/crv2/adv/index.html",
+       {"checkForUpdates #1", "checkForUpdates #2", "checkForUpdates #4", "checkForUpdates #6", stopped}, 1},
+  };
+  TUpdateLimits limits;
+  limits.StartupMs = 500;
+  ScopedUpdateLimits small(limits);
+  Preferences("checkUpdates=1\n");
+  PublishDataList();
+  DataPresent();
+  Publish("version.json", kSameVersion);
+  PublishNews("<p>news</p>");
+  WhenShown news([](QDialog* dialog) { dialog->close(); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server_.Set(c.silent, TestHttpServer::Silent());
+    server_.ClearRequests();
+    auto window = MakeWindow();
+    Reactivate(*window);
+    EXPECT_TRUE(WaitUntil([&] { return LogLines(*window).size() >= c.log.size(); }));
+    EXPECT_EQ(LogLines(*window), c.log);
+    EXPECT_EQ(NewsRequests(), c.newsRequests);
+    EXPECT_EQ(news.count(), 0);
+    // At start-up only the log hears of it.
+    EXPECT_EQ(Status(*window), c.newsRequests ? kUpToDate : "");
+    EXPECT_TRUE(dialogs_->messages.isEmpty());
+    server_.Unset(c.silent);
+  }
+}
+
+TEST_F(UpdateWindowTest, CommandsThatRunOutOfTimeSayItInTheStatusBarAndTheLog) {
+  TUpdateLimits limits;
+  limits.CommandMs = 300;
+  ScopedUpdateLimits small(limits);
+  Preferences(kQuiet);
+  PublishDataList();
+  Publish("version.json", kSameVersion);
+  auto window = MakeWindow();
+  const QString stopped = "Update stopped: no answer within 0.3 s";
+  ChooseMenuItem(*window, "miHelp", "miUpdates");
+  ASSERT_EQ(Headline(*window), kDataMissing);
+
+  // The data file never answers: the update stops and it stays missing.
+  server_.Set(ServicePath("examples/a.s2p"), TestHttpServer::Silent());
+  Click(*window, "bUpdate");
+  EXPECT_EQ(Status(*window), stopped);
+  EXPECT_EQ(LogLines(*window).last(), stopped);
+  EXPECT_FALSE(fs::exists(Data() / "examples" / "a.s2p"));
+
+  // A valid answer, one byte every 20 ms: more than a second in all.
+  server_.Set(ServicePath("version.json"), TestHttpServer::Trickle(QByteArray::fromStdString(kSameVersion), 1, 20));
+  ChooseMenuItem(*window, "miHelp", "miUpdates");
+  EXPECT_EQ(Status(*window), stopped);
+  const QStringList log = LogLines(*window);
+  EXPECT_EQ(log.mid(log.size() - 2), (QStringList{"checkForUpdates #1", stopped}));
+  EXPECT_FALSE(fs::exists(Data() / "examples" / "a.s2p"));
 }
 
 }  // namespace

@@ -191,13 +191,14 @@ TEST(RunParts, AForkedChildRunsItsPartsAndEnds) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// The process's threads before its first call.
-std::size_t TasksBeforeWorkers = 0;
+// The workers seen by the call made before exit.
+std::vector<pid_t> Workers;
 
 // Called at exit, after the workers' closing (registered before their first
 // use): the workers are gone and a call still runs every part.
 void CallAfterTheWorkersClosed() {
-  if (TaskCount() != TasksBeforeWorkers) std::_Exit(3);
+  for (const pid_t tid : Workers)
+    if (std::filesystem::exists("/proc/self/task/" + std::to_string(tid))) std::_Exit(3);
   Tally tally(10);
   tally.Run(HardwareThreads());
   std::_Exit(tally.EachOnce() ? 0 : 4);
@@ -205,14 +206,23 @@ void CallAfterTheWorkersClosed() {
 
 TEST(RunParts, ExitJoinsTheWorkersAndLaterCallsRunOnTheCaller) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::size_t hw = HardwareThreads();
+  if (hw < 2) GTEST_SKIP() << "no workers on one hardware thread";
   EXPECT_EXIT(
       {
         alarm(60);
-        TasksBeforeWorkers = TaskCount();
         std::atexit(CallAfterTheWorkersClosed);
-        Tally tally(100);
-        tally.Run(HardwareThreads());
-        std::exit(tally.EachOnce() ? 0 : 2);
+        // Every part waits for all: each worker runs one.
+        std::latch allRunning{std::ptrdiff_t(hw)};
+        std::mutex lock;
+        RunParts(hw, hw, [&](std::size_t) {
+          {
+            const std::lock_guard guard(lock);
+            if (gettid() != getpid()) Workers.push_back(gettid());
+          }
+          allRunning.arrive_and_wait();
+        });
+        std::exit(Workers.size() == hw - 1 ? 0 : 2);
       },
       testing::ExitedWithCode(0), "");
 }

@@ -37,7 +37,8 @@ class Batch {
   // Invitations neither taken back nor yet ended by the worker that took
   // them: the caller returns only once there are none.
   void Expect(std::size_t Invitations) { FOpen = Invitations; }
-  // A worker that took an invitation has claimed its last part, and leaves.
+  // A worker that took an invitation found no part left to claim and has
+  // ended those it ran.
   void Leave() {
     // Notified under the lock: once the lock is free the caller may return,
     // and the batch is gone.

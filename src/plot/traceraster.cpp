@@ -1,6 +1,7 @@
 #include "plot/traceraster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -157,7 +158,8 @@ long long TTraceRaster::CoveredAround(double X, double Y) const {
 }
 
 void TTraceRaster::DrawPolylineInParts(std::span<const TDoublePoint> points, const LinearMap& Map,
-                                       std::size_t LeadPoints, std::size_t PointsPerPart, const TPartRunner& Run) {
+                                       std::size_t LeadPoints, std::size_t PointsPerPart, std::size_t Copies,
+                                       const TPartRunner& Run) {
   const std::size_t lead = std::min(points.size(), std::max<std::size_t>(LeadPoints, 1));
   DrawPolyline(points.first(lead), Map, true);
   if (points.size() <= lead) return;
@@ -166,16 +168,22 @@ void TTraceRaster::DrawPolylineInParts(std::span<const TDoublePoint> points, con
   const std::span<const TDoublePoint> rest = points.subspan(lead - 1);
   const std::size_t segments = rest.size() - 1;
   const std::size_t perPart = std::max<std::size_t>(PointsPerPart, 1);
-  const std::size_t parts = CeilDiv(segments, perPart);
-  std::vector<std::unique_ptr<TTraceRaster>> copies(parts);
-  Run(parts, [&](std::size_t part) {
-    const std::size_t from = part * perPart, to = std::min(segments, from + perPart);
-    auto copy = std::make_unique<TTraceRaster>(*this);
-    copy->DrawPolyline(rest.subspan(from, to - from + 1), Map, true);
-    copies[part] = std::move(copy);
+  const std::size_t stretches = CeilDiv(segments, perPart);
+  // Each copy takes the next stretch until none is left: a copy whose
+  // thread is held up takes fewer, and one that starts late none (and is
+  // not made).
+  std::vector<std::unique_ptr<TTraceRaster>> copies(std::clamp<std::size_t>(Copies, 1, stretches));
+  std::atomic<std::size_t> next{0};
+  Run(copies.size(), [&](std::size_t part) {
+    for (std::size_t stretch = next++; stretch < stretches; stretch = next++) {
+      const std::size_t from = stretch * perPart, to = std::min(segments, from + perPart);
+      if (!copies[part]) copies[part] = std::make_unique<TTraceRaster>(*this);
+      copies[part]->DrawPolyline(rest.subspan(from, to - from + 1), Map, true);
+    }
   });
   const std::size_t drawnBefore = FSegmentsDrawn;
   for (const auto& copy : copies) {
+    if (!copy) continue;
     const std::uint8_t* mask = copy->Mask().data();
     std::uint8_t* own = FMask.data();
     for (std::size_t i = 0; i < FMask.size(); ++i) own[i] |= mask[i];

@@ -39,10 +39,11 @@ class TTraceRaster {
 
   // The same pixels as DrawPolyline reduced, worked out in parts that need
   // not wait for one another: the first LeadPoints points are drawn here,
-  // then each stretch of PointsPerPart segments after them on a copy of
-  // this raster, run by `Run`, and the copies are put together.
+  // then the stretches of PointsPerPart segments after them on up to Copies
+  // copies of this raster, one part of `Run` each, and the copies are put
+  // together.
   void DrawPolylineInParts(std::span<const TDoublePoint> points, const LinearMap& Map, std::size_t LeadPoints,
-                           std::size_t PointsPerPart, const TPartRunner& Run);
+                           std::size_t PointsPerPart, std::size_t Copies, const TPartRunner& Run);
 
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }

@@ -13,9 +13,11 @@
 #include "plot/traceraster.h"
 
 namespace {
-// Fewer segments than this are not worth a raster and a thread of their
-// own; more are shared out evenly among the threads.
-constexpr std::size_t MinPointsPerPart = 1 << 15;
+// Fewer segments than this are not worth a stretch of their own; more are
+// cut into a few stretches a thread, taken in turn, so that a thread held
+// up by other work on its core draws fewer of them.
+constexpr std::size_t MinPointsPerPart = 1 << 13;
+constexpr std::size_t StretchesPerThread = 4;
 // Points drawn first: the stretches after them start from what they cover.
 constexpr std::size_t LeadPoints = 1 << 14;
 }  // namespace
@@ -76,7 +78,8 @@ void DenseCurve::draw(QCPPainter* painter) {
   TTraceRaster raster(width, height, penWidth);
   if (FReduced)
     raster.DrawPolylineInParts(points, map, LeadPoints,
-                               std::max(MinPointsPerPart, points.size() / HardwareThreads() + 1), RunPartsOnThreads);
+                               std::max(MinPointsPerPart, points.size() / (StretchesPerThread * HardwareThreads()) + 1),
+                               HardwareThreads(), RunPartsOnThreads);
   else
     raster.DrawPolyline(points, map, false);
 

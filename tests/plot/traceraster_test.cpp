@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -196,22 +197,31 @@ TEST(TraceRasterTest, LineDrawnInPartsCoversThePixelsOfTheWholeDrawing) {
       {"serpentine, all in the lead", &serpentine, 100000, 10}, {"strewn", &strewn, 1000, 4096},
       {"gapped", &gapped, 7, 500},
   };
-  // The parts last to first, as threads may finish them.
-  const auto backwards = [](std::size_t parts, const std::function<void(std::size_t)>& part) {
+  // The parts last to first, as threads may finish them (the first run
+  // takes every stretch), or side by side, each copy taking stretches as
+  // its thread comes to them.
+  const TPartRunner backwards = [](std::size_t parts, const std::function<void(std::size_t)>& part) {
     for (std::size_t p = parts; p-- > 0;) part(p);
   };
+  const TPartRunner sideBySide = [](std::size_t parts, const std::function<void(std::size_t)>& part) {
+    std::vector<std::thread> threads;
+    for (std::size_t p = 0; p < parts; ++p) threads.emplace_back(part, p);
+    for (std::thread& t : threads) t.join();
+  };
   for (const auto& c : cases) {
-    for (int pen : {1, 3}) {
-      SCOPED_TRACE(std::string(c.name) + " pen " + std::to_string(pen));
-      TTraceRaster whole(width, height, pen), parts(width, height, pen);
-      whole.DrawPolyline(*c.points, false);
-      parts.DrawPolylineInParts(*c.points, {}, c.lead, c.perPart, backwards);
-      ASSERT_TRUE(whole.Mask() == parts.Mask());
-      // Put together, the raster goes on as one that drew it all.
-      const std::vector<TDoublePoint> across{{0, 0}, {300, 202}};
-      whole.DrawPolyline(across, false);
-      parts.DrawPolyline(across, true);
-      ASSERT_TRUE(whole.Mask() == parts.Mask());
+    for (const auto& [runner, run] : {std::pair{"backwards", backwards}, std::pair{"side by side", sideBySide}}) {
+      for (int pen : {1, 3}) {
+        SCOPED_TRACE(std::string(c.name) + " pen " + std::to_string(pen) + ", parts " + runner);
+        TTraceRaster whole(width, height, pen), parts(width, height, pen);
+        whole.DrawPolyline(*c.points, false);
+        parts.DrawPolylineInParts(*c.points, {}, c.lead, c.perPart, 3, run);
+        ASSERT_TRUE(whole.Mask() == parts.Mask());
+        // Put together, the raster goes on as one that drew it all.
+        const std::vector<TDoublePoint> across{{0, 0}, {300, 202}};
+        whole.DrawPolyline(across, false);
+        parts.DrawPolyline(across, true);
+        ASSERT_TRUE(whole.Mask() == parts.Mask());
+      }
     }
   }
   TTraceRaster drawn(width, height, 1);

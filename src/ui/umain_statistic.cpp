@@ -142,7 +142,9 @@ void TfmMain::miGoalsClick() {
 void TfmMain::miStatsGoalsClick() {
   if (!RunGoalsDialog()) return;
   FStatHelper->ClearGoals();
-  FStatHelper->SetUnits(ui->cbUnits->currentIndex());
+  // Copied traces keep the unit they were copied in, and their goals go
+  // with them; without copies the goals follow the graph.
+  if (FStatHelper->GetCount() == 0) FStatHelper->SetUnits(ui->cbUnits->currentIndex());
   FStatHelper->ShowGoals();
 }
 

@@ -90,6 +90,22 @@ TEST_F(StatisticTest, SelectGraphsCopiesTheTickedTracesAndDrawsReportsAndGoals) 
   EXPECT_EQ(window->StatHelper().GetCount(), 2);
 }
 
+TEST_F(StatisticTest, GoalsStayInTheUnitOfTheCopiesAfterTheGraphsUnitChanged) {
+  auto window = Start(kMidGoal);
+  SelectGraphs(*window, std::vector<int>{0});  // copied in GHz
+  ShowTab(*window, "tsGraph");
+  Choose(*window, "cbUnits", "MHz");
+  ShowTab(*window, "tsStatistic");
+  StatsGoals(*window, Tick({0}));
+
+  const TChart& stats = window->StatChart();
+  ASSERT_EQ(GoalTitles(stats), std::vector<std::string>{"Mid"});
+  const TChartSeries& goal = stats.Series(stats.SeriesCount() - 1);
+  EXPECT_EQ(goal.GetXValue(1), 1.5);  // on the copies' GHz axis, not at 1500
+  EXPECT_EQ(goal.GetXValue(2), 2.5);
+  EXPECT_EQ(stats.Series(0).GetXValue(0), 1);
+}
+
 TEST_F(StatisticTest, SelectGraphsNamesTheTracesItCouldNotCopy) {
   auto window = Start(kMidGoal);
   // A data trace without points; no file gives one, so it is put on the graph.

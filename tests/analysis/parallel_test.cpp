@@ -19,6 +19,17 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+const pid_t TestProcess = getpid();
+}
+// The leak check at exit stops the world and takes the allocator's locks. A
+// child forked while the parent's workers run may inherit one of those locks
+// held by a thread it does not have, and its check would wait for ever: the
+// forked children of these tests leave the check to their parent.
+extern "C" int __lsan_is_turned_off() { return getpid() != TestProcess; }
+#endif
+
 namespace {
 
 // The threads of this process as the system lists them.

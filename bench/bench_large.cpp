@@ -27,8 +27,8 @@
 #include "plot/tchart.h"
 #include "plot/tchartseries.h"
 #include "touchstone_gen.h"
-#include "ui/chartview.h"
-#include "ui/umain.h"
+#include "ui/chartview/chartview.h"
+#include "ui/main/umain.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "data/usnp.h"
 #include "touchstone_gen.h"
-#include "ui/umatrixvalues.h"
+#include "ui/matrix/umatrixvalues.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "data/uutils.h"
 #include "plot/tchart.h"
 #include "plot/tlineseries.h"
-#include "ui/chartview.h"
+#include "ui/chartview/chartview.h"
 
 namespace {
 

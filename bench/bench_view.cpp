@@ -11,7 +11,7 @@
 #include "qtbench.h"
 #include "plot/tchart.h"
 #include "plot/tlineseries.h"
-#include "ui/chartview.h"
+#include "ui/chartview/chartview.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "qtbench.h"
 #include "plot/tchart.h"
 #include "touchstone_gen.h"
-#include "ui/chartview.h"
-#include "ui/umain.h"
+#include "ui/chartview/chartview.h"
+#include "ui/main/umain.h"
 
 namespace {
 

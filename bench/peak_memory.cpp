@@ -40,9 +40,9 @@
 #include <string>
 
 #include "data/usnp.h"
-#include "ui/dialogs.h"
-#include "ui/platformfolders.h"
-#include "ui/umain.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/main/platformfolders.h"
+#include "ui/main/umain.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "touchstone_gen.h"
-#include "ui/platformfolders.h"
+#include "ui/main/platformfolders.h"
 
 class BenchHome {
  public:

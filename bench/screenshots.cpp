@@ -21,7 +21,7 @@
 
 #include "qtbench.h"
 #include "touchstone_gen.h"
-#include "ui/umain.h"
+#include "ui/main/umain.h"
 
 namespace {
 

@@ -1,8 +1,12 @@
-# One static library per source folder; every .cpp in the folder belongs to it,
-# so adding a file needs no edit here.
+# One static library per source folder; every .cpp in the folder (and, with
+# RECURSE, in its subfolders) belongs to it, so adding a file needs no edit here.
 function(crv_add_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  endif()
   list(FILTER sources EXCLUDE REGEX "/crv\\.cpp$")
   if(sources)
     add_library(${name} STATIC ${sources})
@@ -35,7 +39,10 @@ function(crv_add_forms target)
       VERBATIM)
     list(APPEND headers ${header})
   endforeach()
-  target_sources(${target} PRIVATE ${headers})
+  # The headers have a target of their own, which depends on nothing, so no
+  # library's code generation stands between a form and its header.
+  add_custom_target(${target}_forms DEPENDS ${headers})
+  add_dependencies(${target} ${target}_forms)
   target_include_directories(${target} PRIVATE ${dir})
   # A build tree made before may still hold AUTOUIC's copies in the AUTOMOC
   # include folder, which the compiler searches first.

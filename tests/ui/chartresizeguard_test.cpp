@@ -1,5 +1,5 @@
 #include "ui/qt_print.h"
-#include "ui/chartresizeguard.h"
+#include "ui/chartview/chartresizeguard.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include "plot/tchart.h"
 #include "plot/tlineseries.h"
-#include "ui/chartview.h"
+#include "ui/chartview/chartview.h"
 #include "ui/qt_wait.h"
 
 namespace {

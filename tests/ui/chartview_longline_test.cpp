@@ -13,7 +13,7 @@
 #include "plot/linereduction.h"
 #include "plot/tchart.h"
 #include "plot/tlineseries.h"
-#include "ui/chartview.h"
+#include "ui/chartview/chartview.h"
 
 namespace {
 

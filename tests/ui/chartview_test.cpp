@@ -1,6 +1,6 @@
 #include "ui/qt_print.h"
-#include "ui/chartview.h"
-#include "ui/densecurve.h"
+#include "ui/chartview/chartview.h"
+#include "ui/chartview/densecurve.h"
 #include "ui/qt_wait.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +23,8 @@
 #include "plot/tchart.h"
 #include "plot/tlineseries.h"
 #include "plot/tpolarseries.h"
-#include "ui/chartcolor.h"
-#include "ui/chartstyle.h"
+#include "ui/chartview/chartcolor.h"
+#include "ui/chartview/chartstyle.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "plot/tchart.h"
 #include "support/whenshown.h"
-#include "ui/chartview.h"
+#include "ui/chartview/chartview.h"
 #include "ui/window_fixture.h"
 
 namespace crvtest {

@@ -14,8 +14,8 @@
 #include <QWheelEvent>
 
 #include "plot/tchart.h"
-#include "ui/chartcolor.h"
-#include "ui/chartview.h"
+#include "ui/chartview/chartcolor.h"
+#include "ui/chartview/chartview.h"
 #include "ui/qt_wait.h"
 #include "ui/window_fixture.h"
 

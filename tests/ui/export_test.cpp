@@ -14,8 +14,8 @@
 
 #include "charts/usmithgrid.h"
 #include "plot/tchart.h"
-#include "ui/chartcolor.h"
-#include "ui/chartview.h"
+#include "ui/chartview/chartcolor.h"
+#include "ui/chartview/chartview.h"
 #include "ui/image_probe.h"
 #include "ui/window_fixture.h"
 

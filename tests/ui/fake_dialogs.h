@@ -7,7 +7,7 @@
 #include <deque>
 #include <memory>
 
-#include "ui/dialogs.h"
+#include "ui/dialogs/dialogs.h"
 
 // Answers every dialog from queues the test fills and records what was asked.
 class FakeDialogs : public Dialogs {

@@ -3,7 +3,7 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include "ui/chartview.h"
+#include "ui/chartview/chartview.h"
 #include "ui/window_fixture.h"
 
 namespace crvtest {

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "data/ugoals.h"
-#include "ui/goaleditor.h"
+#include "ui/dialogs/goaleditor.h"
 #include "ui/statistic_fixture.h"
 
 namespace crvtest {

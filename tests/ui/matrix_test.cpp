@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "plot/tchart.h"
-#include "ui/chartview.h"
+#include "ui/chartview/chartview.h"
 #include "ui/qt_wait.h"
 #include "ui/window_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "crv_links.h"
 #include "crv_version.h"
 #include "plot/tchart.h"
-#include "ui/chartview.h"
+#include "ui/chartview/chartview.h"
 #include "ui/qt_wait.h"
 #include "ui/window_fixture.h"
 

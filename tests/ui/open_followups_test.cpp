@@ -7,7 +7,7 @@
 
 #include "data/usnp.h"
 #include "plot/tchart.h"
-#include "ui/chartview.h"
+#include "ui/chartview/chartview.h"
 #include "ui/window_fixture.h"
 
 namespace crvtest {

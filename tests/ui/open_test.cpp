@@ -10,7 +10,7 @@
 #include "charts/usmithhelper.h"
 #include "data/usnp.h"
 #include "plot/tchart.h"
-#include "ui/chartview.h"
+#include "ui/chartview/chartview.h"
 #include "ui/window_fixture.h"
 
 namespace crvtest {

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "plot/tchart.h"
-#include "ui/chartview.h"
+#include "ui/chartview/chartview.h"
 #include "ui/qt_wait.h"
-#include "ui/utracker.h"
+#include "ui/dialogs/utracker.h"
 #include "ui/window_fixture.h"
 
 namespace crvtest {

@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "plot/tchart.h"
-#include "ui/chartview.h"
-#include "ui/utracker.h"
+#include "ui/chartview/chartview.h"
+#include "ui/dialogs/utracker.h"
 #include "ui/window_fixture.h"
 
 namespace crvtest {

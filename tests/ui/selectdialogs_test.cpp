@@ -9,8 +9,8 @@
 #include "charts/goalseries.h"
 #include "plot/tchart.h"
 #include "plot/tlineseries.h"
-#include "ui/uselectgraph.h"
-#include "ui/uselectstatistic.h"
+#include "ui/dialogs/uselectgraph.h"
+#include "ui/dialogs/uselectstatistic.h"
 #include "ui/window_fixture.h"
 
 namespace crvtest {

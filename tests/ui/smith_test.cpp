@@ -7,8 +7,8 @@
 
 #include "charts/usmithgrid.h"
 #include "plot/tchart.h"
-#include "ui/chartview.h"
-#include "ui/utracker.h"
+#include "ui/chartview/chartview.h"
+#include "ui/dialogs/utracker.h"
 #include "ui/window_fixture.h"
 
 namespace crvtest {

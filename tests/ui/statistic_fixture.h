@@ -7,10 +7,10 @@
 
 #include "charts/goalseries.h"
 #include "plot/tchart.h"
-#include "ui/chartview.h"
-#include "ui/uselectgoals.h"
-#include "ui/uselectgraph.h"
-#include "ui/uselectstatistic.h"
+#include "ui/chartview/chartview.h"
+#include "ui/dialogs/uselectgoals.h"
+#include "ui/dialogs/uselectgraph.h"
+#include "ui/dialogs/uselectstatistic.h"
 #include "ui/window_fixture.h"
 
 namespace crvtest {

@@ -11,7 +11,7 @@
 #include "data/ugoals.h"
 #include "plot/tlineseries.h"
 #include "ui/statistic_fixture.h"
-#include "ui/utracker.h"
+#include "ui/dialogs/utracker.h"
 
 namespace crvtest {
 namespace {

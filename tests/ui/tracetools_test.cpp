@@ -8,8 +8,8 @@
 #include "charts/uchartinfo.h"
 #include "data/ugoals.h"
 #include "plot/tchart.h"
-#include "ui/chartcolor.h"
-#include "ui/chartview.h"
+#include "ui/chartview/chartcolor.h"
+#include "ui/chartview/chartview.h"
 #include "ui/window_fixture.h"
 
 namespace crvtest {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "ui/umatrixformat.h"
+#include "ui/matrix/umatrixformat.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/umatrixvalues.h"
+#include "ui/matrix/umatrixvalues.h"
 
 #include <gtest/gtest.h>
 

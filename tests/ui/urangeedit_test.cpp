@@ -1,4 +1,4 @@
-#include "ui/urangeedit.h"
+#include "ui/main/urangeedit.h"
 
 #include <gtest/gtest.h>
 

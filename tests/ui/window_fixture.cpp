@@ -16,7 +16,7 @@
 
 #include "charts/goalseries.h"
 #include "plot/tchart.h"
-#include "ui/chartview.h"
+#include "ui/chartview/chartview.h"
 #include "ui/qt_wait.h"
 
 namespace crvtest {

@@ -30,9 +30,9 @@
 #include "data/uutils.h"
 #include "settings/tempenv.h"
 #include "ui/fake_dialogs.h"
-#include "ui/platformfolders.h"
+#include "ui/main/platformfolders.h"
 #include "ui/qt_print.h"
-#include "ui/umain.h"
+#include "ui/main/umain.h"
 
 class ChartView;
 class TChart;

@@ -1,0 +1,57 @@
+#include "ui/main/urangeedit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "data/numread.h"
+#include "data/ulimits.h"
+
+double ReadGraphRangeText(std::string_view Text) {
+  double value = 0.0;
+  if (!ReadRangeText(Text, value)) return 0.0;
+  return value;
+}
+
+RangeRefusal CheckAxisRange(double From, double To) {
+  if (!std::isfinite(From) || !std::isfinite(To)) return RangeRefusal::NotFinite;
+  if (From == To) return RangeRefusal::ZeroWidth;
+  return RangeRefusal::None;
+}
+
+RangeRefusal CheckFrequencyWindow(double From, double To) {
+  if (!std::isfinite(From) || !std::isfinite(To)) return RangeRefusal::NotFinite;
+  return RangeRefusal::None;
+}
+
+bool UsableRange(double From, double To) { return CheckAxisRange(From, To) == RangeRefusal::None; }
+
+std::string RangeRefusalText(std::string_view What, RangeRefusal Why) {
+  std::string reason;
+  switch (Why) {
+    case RangeRefusal::None: return {};
+    case RangeRefusal::NotFinite: reason = "an end is not a finite number"; break;
+    case RangeRefusal::ZeroWidth: reason = "both ends are equal"; break;
+  }
+  return std::string(What) + " not applied: " + reason;
+}
+
+double ReadShownNumber(std::string_view Text, char DecimalSeparator) {
+  std::string text(Text);
+  for (char& c : text)
+    if (c == DecimalSeparator) c = '.';
+  double value = 0.0;
+  if (!ReadPlainNumber(text, value)) return std::numeric_limits<double>::quiet_NaN();
+  return value;
+}
+
+int SliderPosition(TDoublePoint Range, double Value) {
+  const double span = Range.Y - Range.X;
+  if (!std::isfinite(span) || span == 0 || !std::isfinite(Value)) return 50;
+  double position = std::fabs(Range.X - Value) * 100 / span;
+  if (!std::isfinite(position)) return 50;
+  position = std::clamp(position, 0.0, 100.0);
+  return int(std::nearbyint(position));  // halves to the even neighbour
+}
+
+double SliderValue(TDoublePoint Range, int Position) { return Range.X + Position * (Range.Y - Range.X) / 100; }

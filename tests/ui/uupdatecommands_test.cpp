@@ -1,0 +1,520 @@
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QUrl>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "settings/update_fixture.h"
+#include "ui/main/uupdatecommands.h"
+#include "ui/fake_dialogs.h"
+
+namespace fs = std::filesystem;
+using crvtest::ReadBytes;
+using crvtest::TestHttpServer;
+using crvtest::WriteBytes;
+
+namespace {
+
+// The main window as the update commands see it: records every call in
+// order, and keeps the state a test reads back.
+class FakeWindow : public TUpdateWindow {
+ public:
+  void SetStatus(const QString& S) override {
+    status = S;
+    events.push_back("status: " + S);
+  }
+  QString StatusText() const override { return status; }
+  void Say(const QString& S) override {
+    log.push_back(S);
+    events.push_back("log: " + S);
+  }
+  void ClearChanges() override {
+    changes.clear();
+    events.push_back("changes cleared");
+  }
+  void AddChange(const QString& S) override {
+    changes.push_back(S);
+    events.push_back("change: " + S);
+  }
+  void ShowUpdatesPanel(bool Visible) override {
+    panelVisible = Visible;
+    events.push_back(Visible ? "panel shown" : "panel hidden");
+  }
+  void SetNewVersionText(const QString& S) override {
+    headline = S;
+    events.push_back("headline: " + S);
+  }
+  void ShowAboutPage() override {
+    aboutShown = true;
+    events.push_back("about page");
+  }
+  void Terminate() override {
+    terminated = true;
+    events.push_back("terminate");
+  }
+
+  // The status texts that are not request notices.
+  std::vector<QString> Statuses() const {
+    std::vector<QString> result;
+    for (const QString& e : events)
+      if (e.startsWith("status: ") && !e.startsWith("status: Fetching ")) result.push_back(e.mid(8));
+    return result;
+  }
+
+  QString status = "Ready";
+  std::vector<QString> events, log, changes;
+  QString headline = "New version available !";
+  bool panelVisible = false;
+  bool aboutShown = false;
+  bool terminated = false;
+};
+
+// A desktop that cannot open the installer.
+class RefusingShell : public FakeDialogs {
+ public:
+  bool OpenUrl(const QString& url) override {
+    FakeDialogs::OpenUrl(url);
+    return false;
+  }
+};
+
+class UpdateCommandsTest : public crvtest::UpdateTest {
+ protected:
+  void SetUp() override {
+    UpdateTest::SetUp();
+    WriteBytes(temp_.path() / "program" / "crv", "program");
+  }
+
+  TUpdateCommands Commands(Dialogs& shell, const char* running = "2.0.16.5") {
+    TUpdateCommands commands(window_, shell, TVersion(running));
+    commands.SetLimits(limits_);
+    commands.SetProgramFile(QString::fromStdString((temp_.path() / "program" / "crv").string()));
+    return commands;
+  }
+
+  // The data folder holds what files.json lists.
+  void DataPresent() {
+    Publish("files.json", R"({"folders":["goals"],"files":["goals\\default.gls"]})");
+    WriteBytes(Data() / "goals" / "default.gls", "# goals");
+  }
+
+  QString Url(const QString& name) const { return UrlUpdateBase() + name; }
+
+  static TUpdateLimits ShortRequests() {
+    TUpdateLimits limits;
+    limits.RequestMs = 300;
+    return limits;
+  }
+
+  FakeWindow window_;
+  FakeDialogs shell_;
+  TUpdateLimits limits_ = ShortRequests();
+};
+
+TEST_F(UpdateCommandsTest, CheckWithNothingNewSaysUpToDate) {
+  Publish("version.json", R"({"major":"2","minor":"0","revision":"16","build":"5","changes":["Old"]})");
+  DataPresent();
+  EXPECT_TRUE(Commands(shell_).CheckForUpdates2());
+  const std::vector<QString> expected = {
+      "changes cleared",
+      "log: checkForUpdates #1",
+      "status: Fetching " + Url("version.json"),
+      "status: Ready",
+      "panel hidden",
+      "log: checkForUpdates #2",
+      "status: Program version is up to date",
+      "log: checkForUpdates #4",
+      "status: Fetching " + Url("files.json"),
+      "status: Program version is up to date",
+      "log: checkForUpdates #6",
+  };
+  EXPECT_EQ(window_.events, expected);
+  EXPECT_FALSE(window_.panelVisible);
+  EXPECT_FALSE(window_.aboutShown);
+  EXPECT_TRUE(window_.changes.empty());
+  EXPECT_TRUE(shell_.messages.isEmpty());
+}
+
+TEST_F(UpdateCommandsTest, CheckFindsANewerVersionWithoutChangeLines) {
+  Publish("version.json", R"({"major":"2","minor":"1","revision":"0","build":"3"})");
+  DataPresent();
+  EXPECT_TRUE(Commands(shell_).CheckForUpdates2());
+  const std::vector<QString> expected = {
+      "changes cleared",
+      "log: checkForUpdates #1",
+      "status: Fetching " + Url("version.json"),
+      "status: Ready",
+      "panel hidden",
+      "log: checkForUpdates #2",
+      "log: checkForUpdates #3",
+      "panel shown",
+      "about page",
+      "headline: New version 2.1.0 build 3 available !",
+      "status: New version 2.1.0 build 3 available !",
+      "log: checkForUpdates #4",
+      "status: Fetching " + Url("files.json"),
+      "status: New version 2.1.0 build 3 available !",
+      "log: checkForUpdates #6",
+  };
+  EXPECT_EQ(window_.events, expected);
+  EXPECT_TRUE(window_.changes.empty());
+}
+
+TEST_F(UpdateCommandsTest, CheckFindsANewerVersionAndMissingDataFiles) {
+  Publish("version.json", R"({"major":"2","minor":"0","revision":"17","build":"0","changes":["Faster","Fixed"]})");
+  Publish("files.json", R"({"folders":["goals"],"files":["goals\\default.gls","examples\\a.s2p"]})");
+  WriteBytes(Data() / "goals" / "default.gls", "# goals");
+  window_.changes = {"left from before"};
+  EXPECT_TRUE(Commands(shell_).CheckForUpdates2());
+  EXPECT_EQ(window_.log, (std::vector<QString>{"checkForUpdates #1", "checkForUpdates #2", "checkForUpdates #3",
+                                               "checkForUpdates #4", "checkForUpdates #5", "checkForUpdates #6"}));
+  EXPECT_EQ(window_.changes, (std::vector<QString>{"Changes:", "Faster", "Fixed", "Some data files needs update"}));
+  EXPECT_EQ(window_.headline, "Some data files needs update");
+  EXPECT_EQ(window_.status, "Some data files needs update");
+  EXPECT_TRUE(window_.panelVisible);
+  const std::vector<QString> tail(window_.events.end() - 7, window_.events.end());
+  EXPECT_EQ(tail, (std::vector<QString>{"log: checkForUpdates #5", "status: Some data files needs update",
+                                        "change: Some data files needs update", "panel shown",
+                                        "headline: Some data files needs update", "about page",
+                                        "log: checkForUpdates #6"}));
+  // The check fetches nothing but the two documents and creates nothing.
+  EXPECT_EQ(server_.Paths(), (QStringList{"/apps/crv/version.json", "/apps/crv/files.json"}));
+  EXPECT_FALSE(fs::exists(Data() / "examples"));
+}
+
+TEST_F(UpdateCommandsTest, DeletedDataFolderIsReportedAndRebuilt) {
+  Publish("version.json", R"({"major":"2","minor":"0","revision":"16","build":"5"})");
+  Publish("files.json", R"({"folders":["goals","examples"],"files":["goals\\default.gls","examples/a.s2p"]})");
+  Publish("goals/default.gls", "# goals");
+  Publish("examples/a.s2p", "! a");
+  ASSERT_FALSE(fs::exists(Data()));
+
+  EXPECT_TRUE(Commands(shell_).CheckForUpdates2());
+  EXPECT_EQ(window_.status, "Some data files needs update");
+  EXPECT_FALSE(fs::exists(Data()));
+
+  window_.events.clear();
+  server_.ClearRequests();
+  EXPECT_TRUE(Commands(shell_).TestUpdate());
+  EXPECT_EQ(Tree(Data()), (std::vector<std::string>{"examples", "examples/a.s2p", "goals", "goals/default.gls"}));
+  EXPECT_EQ(ReadBytes(Data() / "examples" / "a.s2p"), "! a");
+  EXPECT_EQ(server_.Paths(), (QStringList{"/apps/crv/files.json", "/apps/crv/goals/default.gls",
+                                          "/apps/crv/examples/a.s2p", "/apps/crv/version.json"}));
+  EXPECT_EQ(window_.Statuses(),
+            (std::vector<QString>{"... start ...", "... updating data files ...", "... updating data files ...",
+                                  "... updating data files ...", "... updating data files ...",
+                                  "... updating data files ...", "update completed"}));
+
+  window_.events.clear();
+  EXPECT_TRUE(Commands(shell_).CheckForUpdates2());
+  EXPECT_EQ(window_.status, "Program version is up to date");
+}
+
+TEST_F(UpdateCommandsTest, UpdateWithAnUpToDateProgramMirrorsOnlyTheData) {
+  Publish("version.json", R"({"major":"2","minor":"0","revision":"16","build":"5","setup":"crv-setup.exe"})");
+  Publish("files.json", R"({"files":["goals\\default.gls"]})");
+  Publish("goals/default.gls", "# goals");
+  Publish("crv-setup.exe", "installer");
+  fs::create_directories(Data() / "goals");
+  EXPECT_TRUE(Commands(shell_).TestUpdate());
+  const std::vector<QString> expected = {
+      "status: ... start ...",
+      "status: ... updating data files ...",
+      "status: Fetching " + Url("files.json"),
+      "status: ... updating data files ...",
+      "status: Fetching " + Url("goals/default.gls"),
+      "status: ... updating data files ...",
+      "status: Fetching " + Url("version.json"),
+      "status: ... updating data files ...",
+      "status: update completed",
+  };
+  EXPECT_EQ(window_.events, expected);
+  EXPECT_EQ(ReadBytes(Data() / "goals" / "default.gls"), "# goals");
+  EXPECT_FALSE(fs::exists(Local() / "crv"));
+  EXPECT_TRUE(shell_.openedUrls.isEmpty());
+}
+
+TEST_F(UpdateCommandsTest, UpdateToANewerVersionStartsItsInstallerAndEnds) {
+  Publish("version.json", R"({"major":"2","minor":"0","revision":"16","build":"6","setup":"crv-setup.exe"})");
+  DataPresent();
+  Publish("crv-setup.exe", "installer v2.0.16.6");
+  WriteBytes(temp_.path() / "program" / "crv_old", "the program before");
+  EXPECT_TRUE(Commands(shell_).TestUpdate());
+  const QString installer = QString::fromStdString((Local() / "crv" / "crv-setup.exe").string());
+  const std::vector<QString> expected = {
+      "status: ... start ...",
+      "status: ... updating data files ...",
+      "status: Fetching " + Url("files.json"),
+      "status: ... updating data files ...",
+      "status: Fetching " + Url("version.json"),
+      "status: ... updating data files ...",
+      "status: ... updating application ...",
+      "status: ... download ...",
+      "status: Fetching " + Url("crv-setup.exe"),
+      "status: ... download ...",
+      "status: ... launch installer ...",
+      "status: ... close application ...",
+      "terminate",
+      "status: update completed",
+  };
+  EXPECT_EQ(window_.events, expected);
+  EXPECT_EQ(ReadBytes(Local() / "crv" / "crv-setup.exe"), "installer v2.0.16.6");
+  EXPECT_EQ(Tree(Local()), (std::vector<std::string>{"crv", "crv/crv-setup.exe"}));
+  EXPECT_EQ(shell_.openedUrls, QStringList{QUrl::fromLocalFile(installer).toString()});
+  EXPECT_EQ(Tree(temp_.path() / "program"), std::vector<std::string>{"crv"});
+}
+
+TEST_F(UpdateCommandsTest, InstallerTheDesktopCannotStartKeepsTheProgramRunning) {
+  Publish("version.json", R"({"major":"3","setup":"crv-setup.exe"})");
+  DataPresent();
+  Publish("crv-setup.exe", "installer");
+  RefusingShell shell;
+  EXPECT_FALSE(Commands(shell).TestUpdate());
+  EXPECT_FALSE(window_.terminated);
+  EXPECT_EQ(shell.openedUrls.size(), 1);
+  EXPECT_EQ(window_.status, "The installer could not be started");
+  const std::vector<QString> statuses = window_.Statuses();
+  EXPECT_EQ(std::vector<QString>(statuses.end() - 2, statuses.end()),
+            (std::vector<QString>{"... launch installer ...", "The installer could not be started"}));
+  const QString installer = QString::fromStdString((Local() / "crv" / "crv-setup.exe").string());
+  EXPECT_EQ(window_.log, std::vector<QString>{"The installer could not be started: " + installer});
+}
+
+TEST_F(UpdateCommandsTest, NoInstallerPublishedMeansNothingToStart) {
+  DataPresent();
+  for (const char* document : {R"({"major":"3"})", R"({"major":"3","setup":""})"}) {
+    Publish("version.json", document);
+    window_.events.clear();
+    server_.ClearRequests();
+    EXPECT_TRUE(Commands(shell_).TestUpdate()) << document;
+    EXPECT_EQ(window_.Statuses(),
+              (std::vector<QString>{"... start ...", "... updating data files ...", "... updating data files ...",
+                                    "... updating data files ...", "... updating application ...",
+                                    "update completed"}))
+        << document;
+    EXPECT_EQ(server_.Paths(), (QStringList{"/apps/crv/files.json", "/apps/crv/version.json"})) << document;
+    EXPECT_TRUE(shell_.openedUrls.isEmpty()) << document;
+    EXPECT_FALSE(window_.terminated) << document;
+  }
+}
+
+TEST_F(UpdateCommandsTest, HostileInstallerNameIsNeitherFetchedNorStarted) {
+  DataPresent();
+  Publish("version.json", R"({"major":"3","setup":"../evil"})");
+  WriteBytes(ServerRoot() / "apps" / "evil", "evil");
+  EXPECT_TRUE(Commands(shell_).TestUpdate());
+  EXPECT_EQ(window_.log, std::vector<QString>{"Refused installer name from version.json: ../evil"});
+  EXPECT_EQ(server_.Paths(), (QStringList{"/apps/crv/files.json", "/apps/crv/version.json"}));
+  EXPECT_TRUE(shell_.openedUrls.isEmpty());
+  EXPECT_FALSE(fs::exists(Local() / "evil"));
+  EXPECT_FALSE(fs::exists(Local() / "crv"));
+  EXPECT_EQ(window_.status, "update completed");
+}
+
+TEST_F(UpdateCommandsTest, FailedInstallerDownloadStartsNothing) {
+  DataPresent();
+  Publish("version.json", R"({"major":"3","setup":"crv-setup.exe"})");
+  server_.Set(ServicePath("crv-setup.exe"), TestHttpServer::CutOff(QByteArray(50000, 'i')));
+  EXPECT_TRUE(Commands(shell_).TestUpdate());
+  const std::vector<QString> statuses = window_.Statuses();
+  EXPECT_EQ(std::vector<QString>(statuses.end() - 2, statuses.end()),
+            (std::vector<QString>{"... download ...", "update completed"}));
+  EXPECT_TRUE(shell_.openedUrls.isEmpty());
+  EXPECT_FALSE(window_.terminated);
+  EXPECT_EQ(Tree(Local() / "crv"), std::vector<std::string>{});
+  ASSERT_EQ(window_.log.size(), 1u);
+  EXPECT_TRUE(window_.log[0].startsWith("Download failed: " + Url("crv-setup.exe") + ": "));
+}
+
+TEST_F(UpdateCommandsTest, InstallerFolderFallsBackToTheCacheFolder) {
+  crvtest::ScopedEnv local("LOCALAPPDATA", std::nullopt);
+  crvtest::ScopedEnv cache("XDG_CACHE_HOME", (temp_.path() / "cache").string());
+  DataPresent();
+  Publish("version.json", R"({"major":"3","setup":"crv-setup.exe"})");
+  Publish("crv-setup.exe", "installer");
+  EXPECT_TRUE(Commands(shell_).TestUpdate());
+  EXPECT_EQ(ReadBytes(temp_.path() / "cache" / "crv" / "crv-setup.exe"), "installer");
+  EXPECT_TRUE(window_.terminated);
+}
+
+TEST_F(UpdateCommandsTest, FailedCheckFromTheMenuSaysWhatFailed) {
+  struct Case {
+    const char* what;
+    const char* failing;  // the document that fails
+    TestHttpServer::Canned answer;
+    std::vector<QString> log;
+  };
+  const Case cases[] = {
+      {"version.json missing", "version.json", TestHttpServer::Status(404, "gone"), {"checkForUpdates #1"}},
+      {"version.json never answers", "version.json", TestHttpServer::Silent(), {"checkForUpdates #1"}},
+      {"files.json no JSON", "files.json", TestHttpServer::Status(200, "<html/>"),
+       {"checkForUpdates #1", "checkForUpdates #2", "checkForUpdates #4"}},
+  };
+  for (const Case& c : cases) {
+    Publish("version.json", R"({"major":"2","minor":"0","revision":"16","build":"5"})");
+    DataPresent();
+    server_.Set(ServicePath(c.failing), c.answer);
+    window_ = FakeWindow();
+    EXPECT_FALSE(Commands(shell_).CheckForUpdates2()) << c.what;
+    ASSERT_EQ(window_.log.size(), c.log.size() + 1) << c.what;
+    EXPECT_EQ(std::vector<QString>(window_.log.begin(), window_.log.end() - 1), c.log) << c.what;
+    const QString failure = window_.log.back();
+    EXPECT_TRUE(failure.startsWith("Update check failed: " + Url(c.failing) + ": ")) << failure.toStdString();
+    EXPECT_EQ(window_.status, failure) << c.what;
+    EXPECT_FALSE(window_.panelVisible) << c.what;
+    EXPECT_TRUE(shell_.messages.isEmpty()) << c.what;
+    server_.Unset(ServicePath(c.failing));
+  }
+}
+
+TEST_F(UpdateCommandsTest, FailedCheckAtStartUpGoesOnlyToTheLog) {
+  crvtest::ScopedEnv host("CRV_UPDATE_HOST", "127.0.0.1:1");
+  EXPECT_FALSE(Commands(shell_).CheckForUpdates2(TUpdateCommands::TCheckMode::AtStartup));
+  EXPECT_EQ(window_.status, "Ready");
+  ASSERT_EQ(window_.log.size(), 2u);
+  EXPECT_EQ(window_.log[0], "checkForUpdates #1");
+  EXPECT_TRUE(window_.log[1].startsWith("Update check failed: http://127.0.0.1:1/apps/crv/version.json: "));
+  EXPECT_TRUE(shell_.messages.isEmpty());
+}
+
+TEST_F(UpdateCommandsTest, FailedUpdateSaysWhatFailed) {
+  server_.Set(ServicePath("files.json"), TestHttpServer::Status(500, "oops"));
+  EXPECT_FALSE(Commands(shell_).TestUpdate());
+  const QString failure = "Update failed: " + Url("files.json") + ": HTTP status 500";
+  EXPECT_EQ(window_.Statuses(), (std::vector<QString>{"... start ...", "... updating data files ...",
+                                                     "... updating data files ...", failure}));
+  EXPECT_EQ(window_.log, std::vector<QString>{failure});
+  EXPECT_FALSE(fs::exists(Data()));
+
+  // Only version.json failing: the data are already mirrored.
+  server_.Set(ServicePath("files.json"), TestHttpServer::Status(200, R"({"files":["a.gls"]})"));
+  Publish("a.gls", "a");
+  server_.Set(ServicePath("version.json"), TestHttpServer::Redirect(301, "/elsewhere"));
+  window_ = FakeWindow();
+  EXPECT_FALSE(Commands(shell_).TestUpdate());
+  EXPECT_EQ(ReadBytes(Data() / "a.gls"), "a");
+  EXPECT_EQ(window_.status, "Update failed: " + Url("version.json") + ": HTTP status 301");
+}
+
+TEST_F(UpdateCommandsTest, BusyCursorAndStatusWhileEachRequestRuns) {
+  Publish("version.json", R"({"major":"2","minor":"0","revision":"16","build":"5"})");
+  DataPresent();
+  std::vector<QString> seen;
+  server_.onRequest = [&](const TestHttpServer::Request& request) {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    seen.push_back(request.path + " | " + window_.status + " | " +
+                   (cursor && cursor->shape() == Qt::WaitCursor ? "busy" : "idle"));
+  };
+  EXPECT_TRUE(Commands(shell_).CheckForUpdates2());
+  EXPECT_EQ(seen, (std::vector<QString>{"/apps/crv/version.json | Fetching " + Url("version.json") + " | busy",
+                                        "/apps/crv/files.json | Fetching " + Url("files.json") + " | busy"}));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(UpdateCommandsTest, UpdateThatRunsOutOfTimeStopsAndLeavesTheRestForNextTime) {
+  Publish("version.json", R"({"major":"2","minor":"0","revision":"16","build":"5"})");
+  Publish("files.json", R"({"files":["f1.gls","f2.gls","f3.gls","f4.gls","f5.gls"]})");
+  const QStringList names = {"f1.gls", "f2.gls", "f3.gls", "f4.gls", "f5.gls"};
+  for (const QString& name : names) {
+    Publish(name.toStdString(), "# " + name.toStdString());
+    server_.Set(ServicePath(name), TestHttpServer::Silent());
+  }
+  // Each silent file takes a request's 0.4 s; the third runs into the
+  // command's 1 s and the command stops there.
+  limits_.RequestMs = 400;
+  limits_.CommandMs = 1000;
+  EXPECT_FALSE(Commands(shell_).TestUpdate());
+  const QString stopped = "Update stopped: no answer within 1 s";
+  EXPECT_EQ(window_.log, std::vector<QString>(
+                             {"Download failed: " + Url("f1.gls") + ": no complete answer within 0.4 s",
+                              "Download failed: " + Url("f2.gls") + ": no complete answer within 0.4 s", stopped}));
+  EXPECT_EQ(window_.status, stopped);
+  EXPECT_EQ(server_.Paths(), (QStringList{"/apps/crv/files.json", "/apps/crv/f1.gls", "/apps/crv/f2.gls",
+                                          "/apps/crv/f3.gls"}));
+  EXPECT_EQ(Tree(Data()), std::vector<std::string>{});
+
+  // The next update fetches what is missing.
+  for (const QString& name : names) server_.Unset(ServicePath(name));
+  window_ = FakeWindow();
+  EXPECT_TRUE(Commands(shell_).TestUpdate());
+  EXPECT_EQ(Tree(Data()), (std::vector<std::string>{"f1.gls", "f2.gls", "f3.gls", "f4.gls", "f5.gls"}));
+  EXPECT_EQ(window_.status, "update completed");
+}
+
+TEST_F(UpdateCommandsTest, CheckThatRunsOutOfTimeStopsAndSaysSo) {
+  struct Case {
+    TUpdateCommands::TCheckMode mode;
+    int limitMs;
+    QString stopped;
+    QString status;  // afterwards
+  };
+  const QString atStartup = "Update stopped: no answer within 0.2 s";
+  const QString fromTheMenu = "Update stopped: no answer within 0.3 s";
+  const Case cases[] = {
+      {TUpdateCommands::TCheckMode::AtStartup, 200, atStartup, "Ready"},
+      {TUpdateCommands::TCheckMode::Interactive, 300, fromTheMenu, fromTheMenu},
+  };
+  DataPresent();
+  // A valid answer, one byte every 20 ms: half a second in all.
+  server_.Set(ServicePath("version.json"), TestHttpServer::Trickle(R"({"major":"2","minor":"0"})", 1, 20));
+  for (const Case& c : cases) {
+    window_ = FakeWindow();
+    limits_.RequestMs = 10000;
+    (c.mode == TUpdateCommands::TCheckMode::AtStartup ? limits_.StartupMs : limits_.CommandMs) = c.limitMs;
+    EXPECT_FALSE(Commands(shell_).CheckForUpdates2(c.mode));
+    EXPECT_EQ(window_.log, (std::vector<QString>{"checkForUpdates #1", c.stopped}));
+    EXPECT_EQ(window_.status, c.status);
+  }
+  // A budget the caller passes in is shared: one already spent asks nothing.
+  TTimeBudget spent(100);
+  spent.Spend(100);
+  server_.ClearRequests();
+  window_ = FakeWindow();
+  EXPECT_FALSE(Commands(shell_).CheckForUpdates2(TUpdateCommands::TCheckMode::AtStartup, &spent));
+  EXPECT_TRUE(server_.Paths().isEmpty());
+  EXPECT_EQ(window_.log, (std::vector<QString>{"checkForUpdates #1", "Update stopped: no answer within 0.1 s"}));
+}
+
+TEST_F(UpdateCommandsTest, InstallerIsNeverWrittenThroughALink) {
+  const fs::path outside = temp_.path() / "outside";
+  const QString local = QString::fromStdString(Local().string());
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    QString log;
+  };
+  const Case cases[] = {
+      {"installer folder is a link", [&] { fs::create_symlink(outside, Local() / "crv"); },
+       "Skipped " + local + "/crv/crv-setup.exe: " + local + "/crv is a link"},
+      {"dangling link named like the installer",
+       [&] {
+         fs::create_directories(Local() / "crv");
+         fs::create_symlink(outside / "evil", Local() / "crv" / "crv-setup.exe");
+       },
+       "Skipped " + local + "/crv/crv-setup.exe: " + local + "/crv/crv-setup.exe is a link"},
+  };
+  DataPresent();
+  Publish("version.json", R"({"major":"3","setup":"crv-setup.exe"})");
+  Publish("crv-setup.exe", "installer");
+  for (const Case& c : cases) {
+    fs::remove_all(Local() / "crv");
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    c.plant();
+    window_ = FakeWindow();
+    server_.ClearRequests();
+    EXPECT_TRUE(Commands(shell_).TestUpdate()) << c.what;
+    EXPECT_EQ(window_.log, std::vector<QString>{c.log}) << c.what;
+    EXPECT_EQ(Tree(outside), std::vector<std::string>{}) << c.what;
+    EXPECT_FALSE(server_.Paths().contains("/apps/crv/crv-setup.exe")) << c.what;
+    EXPECT_TRUE(shell_.openedUrls.isEmpty()) << c.what;
+    EXPECT_FALSE(window_.terminated) << c.what;
+    EXPECT_EQ(window_.status, "update completed") << c.what;
+  }
+}
+
+}  // namespace

@@ -328,8 +328,10 @@ bool TTraceRaster::KnownCovered(double X0, double Y0, double X1, double Y1, long
   // segment to k plus the pen's width ahead, both ways.
   const int towardX = X1 < X0 ? -1 : 1, towardY = Y1 < Y0 ? -1 : 1;
   const long long x0 = (long long)X0, y0 = (long long)Y0, x1 = (long long)X1, y1 = (long long)Y1;
-  Known0 = std::max(CoveredAhead(x0 - FBefore * towardX, y0 - FBefore * towardY, towardX, towardY) - FPen + 1, -1LL);
-  Known1 = std::max(CoveredAhead(x1 + FBefore * towardX, y1 + FBefore * towardY, -towardX, -towardY) - FPen + 1, -1LL);
+  // How far the pen's square reaches behind an end heading that way.
+  auto behind = [&](int toward) { return toward > 0 ? FBefore : -FAfter; };
+  Known0 = std::max(CoveredAhead(x0 - behind(towardX), y0 - behind(towardY), towardX, towardY) - FPen + 1, -1LL);
+  Known1 = std::max(CoveredAhead(x1 - behind(-towardX), y1 - behind(-towardY), -towardX, -towardY) - FPen + 1, -1LL);
   return Known0 + Known1 + 1 >= std::max(std::llabs(x1 - x0), std::llabs(y1 - y0));
 }
 

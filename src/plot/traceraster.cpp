@@ -253,7 +253,7 @@ TTraceRaster::TTraceRaster(int Width, int Height, int PenWidth)
       FMask(std::size_t(FWidth) * std::size_t(FHeight), 0),
       FBlockColumns(CeilDiv(std::size_t(FWidth), BlockSize)) {
   CountBlocks();
-  for (std::vector<std::uint16_t>& sides : FSquares) sides.assign(FBlocks.size(), 0);
+  FSquares.assign(4 * FBlocks.size(), 0);
   FNewlyFull = 0;
   // The squares are worked out again once this many blocks have filled.
   FSquaresRefresh = std::max<std::size_t>(8, FBlocks.size() / 16);
@@ -271,7 +271,7 @@ TTraceRaster::TTraceRaster(const TTraceRaster& Whole, int Top, int Bottom)
             Whole.FMask.begin() + std::ptrdiff_t(Bottom - Whole.FTop) * FWidth),
       FBlockColumns(Whole.FBlockColumns) {
   CountBlocks();
-  for (std::vector<std::uint16_t>& sides : FSquares) sides.assign(FBlocks.size(), 0);
+  FSquares.assign(4 * FBlocks.size(), 0);
   FSquaresRefresh = std::max<std::size_t>(8, FBlocks.size() / 16);
 }
 
@@ -341,7 +341,7 @@ long long TTraceRaster::CoveredAhead(long long X, long long Y, int TowardX, int 
   const long long x = std::clamp(X, 0LL, (long long)FWidth - 1);
   const long long y = std::clamp(Y, (long long)FTop, (long long)FBottom - 1) - FTop;
   const std::size_t block = std::size_t(y >> BlockShift) * FBlockColumns + std::size_t(x >> BlockShift);
-  const long long blocks = FSquares[std::size_t(TowardX < 0) + 2 * std::size_t(TowardY < 0)][block];
+  const long long blocks = FSquares[4 * block + std::size_t(TowardX < 0) + 2 * std::size_t(TowardY < 0)];
   // The corner's offset in its block, from the block's side behind.
   const long long offsetX = TowardX > 0 ? (x & (BlockSize - 1)) : BlockSize - 1 - (x & (BlockSize - 1));
   const long long offsetY = TowardY > 0 ? (y & (BlockSize - 1)) : BlockSize - 1 - (y & (BlockSize - 1));
@@ -519,20 +519,20 @@ void TTraceRaster::UpdateSquares() {
   // covered whole that starts at the block that way: one more than the
   // least of those of the next blocks that way.
   const std::size_t columns = FBlockColumns, rows = FBlocks.size() / std::max<std::size_t>(columns, 1);
-  constexpr int Far = 0xFFFF;
+  constexpr int Far = 0xFF;  // a square this large covers any screen
   for (std::size_t q = 0; q < 4; ++q) {
-    std::vector<std::uint16_t>& sides = FSquares[q];
     const bool left = (q & 1) != 0, up = (q & 2) != 0;
     auto side = [&](std::size_t r, std::size_t c) {
       // Beyond the rows held counts as covered.
-      return r < rows && c < columns ? int(sides[r * columns + c]) : Far;
+      return r < rows && c < columns ? int(FSquares[4 * (r * columns + c) + q]) : Far;
     };
     for (std::size_t i = 0; i < rows; ++i)
       for (std::size_t j = 0; j < columns; ++j) {
         const std::size_t r = up ? i : rows - 1 - i, c = left ? j : columns - 1 - j;
         const std::size_t nextR = up ? r - 1 : r + 1, nextC = left ? c - 1 : c + 1;
         const int next = std::min({side(nextR, c), side(r, nextC), side(nextR, nextC)});
-        sides[r * columns + c] = FBlocks[r * columns + c] < FullBlock ? 0 : std::uint16_t(std::min(Far, next + 1));
+        FSquares[4 * (r * columns + c) + q] =
+            FBlocks[r * columns + c] < FullBlock ? 0 : std::uint8_t(std::min(Far, next + 1));
       }
   }
   FNewlyFull = 0;

@@ -120,13 +120,13 @@ class TTraceRaster {
   int FBottom;
   std::vector<std::uint8_t> FMask;  // the rows held
   // Covered pixels of each block of 8 x 8 pixels (those beyond the rows
-  // held count as covered), and the side, in blocks, of the largest square
-  // of blocks covered whole from each block to the right and down, left and
-  // down, right and up, or left and up: a stretch of a segment that stays
-  // in one needs no work.
+  // held count as covered), and for each block the side, in blocks, of the
+  // largest square of blocks covered whole from it to the right and down,
+  // left and down, right and up, and left and up: a stretch of a segment
+  // that stays in one needs no work.
   std::size_t FBlockColumns;
   std::vector<std::uint8_t> FBlocks;
-  std::vector<std::uint16_t> FSquares[4];
+  std::vector<std::uint8_t> FSquares;
   std::size_t FNewlyFull = 0;  // blocks filled since the squares were worked out
   std::size_t FSquaresRefresh = 8;
   std::size_t FSinceSquares = 0;  // segments looked at since

@@ -156,19 +156,21 @@ void BM_SmithMouseMove(benchmark::State& state) {
 BENCHMARK(BM_SmithMouseMove)->ArgName("random")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The Smith chart drawn again: unchanged (its dense trace's image is kept),
-// or with the trace's colour changed each time, which draws the trace anew.
+// with the trace's colour changed each time (changed:1, its raster is kept
+// and coloured anew), or with its width changed each time between its own
+// and one pixel more (changed:2, its raster is worked out anew).
 void BM_SmithRedraw(benchmark::State& state) {
   auto window = SmithWindow(state.range(0) != 0);
   ChartView* view = window->SmithView();
   TChart& chart = window->SmithChart();
   TChartSeries& trace = chart.Series(chart.SeriesCount() - 1);
   const TColor colours[] = {trace.SeriesColor(), clRed};
+  const int widths[] = {trace.LineWidth(), trace.LineWidth() + 1};
   int next = 1;
   for (auto _ : state) {
-    if (state.range(1) != 0) {
-      trace.SetSeriesColor(colours[next]);
-      next = 1 - next;
-    }
+    if (state.range(1) == 1) trace.SetSeriesColor(colours[next]);
+    if (state.range(1) == 2) trace.SetLineWidth(widths[next]);
+    next = 1 - next;
     view->replot(QCustomPlot::rpImmediateRefresh);
   }
 }
@@ -178,6 +180,8 @@ BENCHMARK(BM_SmithRedraw)
     ->Args({1, 0})
     ->Args({0, 1})
     ->Args({1, 1})
+    ->Args({0, 2})
+    ->Args({1, 2})
     ->Unit(benchmark::kMillisecond);
 
 // One wheel step, alternately in and out, until the zoomed view is drawn.

@@ -12,9 +12,32 @@
 #include <utility>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 // More threads than this gain nothing on the memory-bound work they do here.
 constexpr std::size_t MaxThreads = 16;
+
+#if defined(__x86_64__) || defined(__i386__)
+// Clears the upper halves of the AVX registers. Our code is built for every
+// x86-64, so its floating point is in the older SSE form; on processors
+// with AVX, while a thread's upper halves hold anything, every such
+// instruction waits to merge them, and numeric code (the C library's log10
+// and atan2 among it) runs several times slower. The GUI libraries leave
+// them so in places (an image filled, the GUI application made), and a new
+// thread starts with its maker's. Nothing of ours keeps values there, and
+// calls never hand them on, so clearing them at the start of our work is
+// safe.
+__attribute__((target("avx"))) void ZeroUpperAvx() { _mm256_zeroupper(); }
+void ClearUpperVectorState() {
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) ZeroUpperAvx();
+}
+#else
+void ClearUpperVectorState() {}
+#endif
 
 // One call's parts. The caller and the workers that take its invitation each
 // claim the next part until none is left.
@@ -25,6 +48,7 @@ class Batch {
   // Runs parts until every part is claimed. A part that throws ends only
   // itself; the first exception is kept for the caller.
   void RunClaimed() {
+    ClearUpperVectorState();
     for (std::size_t part = FNext++; part < FParts; part = FNext++) {
       try {
         FWork(part);

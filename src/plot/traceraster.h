@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -37,39 +38,76 @@ class TTraceRaster {
   };
   void DrawPolyline(std::span<const TDoublePoint> points, const LinearMap& Map, bool Reduced = true);
 
-  // The same pixels as DrawPolyline reduced, worked out in parts that need
-  // not wait for one another: the first LeadPoints points are drawn here,
-  // then the stretches of PointsPerPart segments after them on up to Copies
-  // copies of this raster, one part of `Run` each, and the copies are put
-  // together.
+  // The same pixels as DrawPolyline reduced, worked out in parts of `Run`
+  // that need not wait for one another. The image is cut into about Bands
+  // bands of rows, each drawn as a part by itself, so that what one band
+  // covers spares work in that band only and nothing is done twice:
+  // - the first LeadPoints points are drawn band by band;
+  // - every later segment is looked at against what they cover, in
+  //   stretches of PointsPerPart segments, one part each;
+  // - the segments found to add a pixel are drawn band by band.
+  // The lead covers most of what a dense trace covers, so that few
+  // segments are left to draw; the looks, the bulk of the work, only read.
   void DrawPolylineInParts(std::span<const TDoublePoint> points, const LinearMap& Map, std::size_t LeadPoints,
-                           std::size_t PointsPerPart, std::size_t Copies, const TPartRunner& Run);
+                           std::size_t PointsPerPart, std::size_t Bands, const TPartRunner& Run);
 
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
   bool Covered(int X, int Y) const { return FMask[std::size_t(Y) * std::size_t(FWidth) + std::size_t(X)] != 0; }
   // 1 for a covered pixel, row by row.
   const std::vector<std::uint8_t>& Mask() const { return FMask; }
-  // Segments whose pixels were drawn rather than left out.
+  // Segments whose pixels were drawn rather than left out (a segment drawn
+  // in parts counts once for each part that drew some of it).
   std::size_t SegmentsDrawn() const { return FSegmentsDrawn; }
 
  private:
-  struct Segment;
-  // Reach0 and Reach1: how far around each end every pixel is covered
-  // already (CoveredAround), negative where not known.
-  void DrawSegment(double X0, double Y0, double X1, double Y1, bool Reduced, long long Reach0 = -1,
-                   long long Reach1 = -1);
   template <bool Transposed>
-  void DrawClipped(long long A0, long long B0, long long A1, long long B1, bool Reduced, long long Reach0,
-                   long long Reach1);
-  // How far around the pixel every pixel is known to be covered (negative:
-  // not known for the pixel itself), from the distances worked out last.
-  long long CoveredAround(double X, double Y) const;
+  class Path;
+
+  // The rows Top .. Bottom - 1 of Whole, as a raster of their own: only
+  // those rows are drawn and looked at, and what lies beyond them counts as
+  // covered, as what lies beyond the image does.
+  TTraceRaster(const TTraceRaster& Whole, int Top, int Bottom);
+  // Draws onto this raster with Draw(band, index), band by band (one part of
+  // Run each), on bands of Rows rows, a multiple of the blocks' size.
+  void DrawInBands(std::size_t Rows, const TPartRunner& Run,
+                   const std::function<void(TTraceRaster&, std::size_t)>& Draw);
+
+  // Calls Visit(x0, y0, x1, y1, known0, known1) for each segment of the line
+  // that may add a pixel to the rows held (for all of them, not Reduced):
+  // the ends in whole device pixels, and how many steps from either end
+  // are known covered already (KnownCovered).
+  template <typename Visit>
+  void Segments(std::span<const TDoublePoint> points, const LinearMap& Map, bool Reduced, Visit visit) const;
+  // Cuts the segment to where the pen's square may reach into the image
+  // (what is known covered then no longer holds); false when it never
+  // does.
+  bool Clip(double& X0, double& Y0, double& X1, double& Y1, long long& Known0, long long& Known1) const;
+  void DrawSegment(double X0, double Y0, double X1, double Y1, bool Reduced, long long Known0 = -1,
+                   long long Known1 = -1);
+  // Adds to Pixels those of the segment not covered yet (as indices into
+  // the mask, some maybe twice), and tells whether there were any. Only
+  // reads, so it may run on many threads at once.
+  bool Uncovered(double X0, double Y0, double X1, double Y1, long long Known0, long long Known1,
+                 std::vector<std::size_t>& Pixels) const;
+  // Whether every pixel the segment between the two pixels covers is known
+  // to be covered already; Known0 and Known1 tell how many steps from
+  // either end are (-1: not the end's).
+  bool KnownCovered(double X0, double Y0, double X1, double Y1, long long& Known0, long long& Known1) const;
+  // How far ahead, TowardX and TowardY (1 or -1), from the pixel every pixel
+  // of the square is known to be covered (negative: not the pixel itself),
+  // from the squares worked out last.
+  long long CoveredAhead(long long X, long long Y, int TowardX, int TowardY) const;
+  // Beyond this margin around the image no square of the pen reaches into
+  // it: a segment is cut there.
+  double Margin() const { return FPen + 2; }
+  bool InsideMargin(double X, double Y) const;
   // Whether every block that holds a pixel of the rectangle is covered whole.
   bool BlocksFull(long long X0, long long X1, long long Y0, long long Y1) const;
   // The covered pixels of every block, counted from the mask.
   void CountBlocks();
-  void UpdateDistances();
+  // The squares of blocks covered whole, from the blocks' counts.
+  void UpdateSquares();
   // Counts Added pixels newly covered in the block of pixel (X, Y).
   void AddCovered(int X, int Y, unsigned Added);
 
@@ -78,15 +116,19 @@ class TTraceRaster {
   int FPen;
   int FBefore;  // pixels of the pen's square before the path's pixel
   int FAfter;   // and after it
-  std::vector<std::uint8_t> FMask;
-  // Covered pixels of each block of 8 x 8 pixels (those beyond the image
-  // count as covered), and each block's distance, in blocks, to the nearest
-  // block not covered whole: a region far from every gap needs no work.
+  int FTop = 0;  // the rows held: all of the image, or a band of it
+  int FBottom;
+  std::vector<std::uint8_t> FMask;  // the rows held
+  // Covered pixels of each block of 8 x 8 pixels (those beyond the rows
+  // held count as covered), and for each block the side, in blocks, of the
+  // largest square of blocks covered whole from it to the right and down,
+  // left and down, right and up, and left and up: a stretch of a segment
+  // that stays in one needs no work.
   std::size_t FBlockColumns;
   std::vector<std::uint8_t> FBlocks;
-  std::vector<std::uint16_t> FDistances;
-  std::size_t FNewlyFull = 0;  // blocks filled since the distances were worked out
-  std::size_t FDistanceRefresh = 8;
-  std::size_t FSinceDistances = 0;  // segments looked at since
+  std::vector<std::uint8_t> FSquares;
+  std::size_t FNewlyFull = 0;  // blocks filled since the squares were worked out
+  std::size_t FSquaresRefresh = 8;
+  std::size_t FSinceSquares = 0;  // segments looked at since
   std::size_t FSegmentsDrawn = 0;
 };

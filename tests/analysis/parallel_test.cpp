@@ -1,6 +1,9 @@
 #include "analysis/parallel.h"
 
 #include <gtest/gtest.h>
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,6 +74,34 @@ TEST(RunParts, EveryPartRunsOnceOnAtMostTheThreadsAsked) {
     EXPECT_LE(tally.Tids.size(), std::max<std::size_t>(c.Threads, 1));
   }
 }
+
+#if defined(__x86_64__)
+// Whether the upper halves of the AVX registers hold anything (the state
+// the processor reports in use).
+bool UpperHalvesInUse() {
+  unsigned low = 0, high = 0;
+  asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+  return (low & 4) != 0;
+}
+
+// Parts start with the upper halves of the AVX registers clear, however the
+// caller left them (as the GUI libraries leave them): older SSE code, ours
+// and the C library's numeric functions, runs several times slower
+// otherwise.
+TEST(RunParts, PartsStartWithTheUpperHalvesOfTheVectorRegistersClear) {
+  // Whether the processor tells which state is in use.
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  const bool tells = __builtin_cpu_supports("avx") && __get_cpuid_count(0xD, 1, &eax, &ebx, &ecx, &edx) && (eax & 4);
+  if (!tells) GTEST_SKIP() << "no AVX, or no report of the state in use";
+  for (std::size_t threads : {std::size_t(1), HardwareThreads()}) {
+    std::atomic<int> inUse{0};
+    asm volatile("vpcmpeqd %%ymm15, %%ymm15, %%ymm15" ::: "xmm15");
+    ASSERT_TRUE(UpperHalvesInUse());
+    RunParts(16, threads, [&](std::size_t) { inUse += UpperHalvesInUse(); });
+    EXPECT_EQ(inUse, 0) << threads << " threads";
+  }
+}
+#endif
 
 TEST(RunParts, OneThreadRunsThePartsInOrderOnTheCaller) {
   std::vector<std::size_t> order;

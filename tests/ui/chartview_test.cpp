@@ -345,6 +345,46 @@ TEST_F(ChartViewTest, DenseTraceIsDrawnAnewWhenItsPointsMove) {
   EXPECT_TRUE(redAt(50, 75));
 }
 
+// A dense trace given another colour shows it at the very pixels it covered;
+// given another width, it covers more of them.
+TEST_F(ChartViewTest, DenseTraceTakesANewColourAndWidth) {
+  std::mt19937_64 engine(3);
+  std::uniform_real_distribution<double> unit(0.0, 100.0);
+  auto trace = MakeSeries({{0, 0}, {100, 100}}, clRed);
+  for (int i = 0; i < 20000; ++i) trace->AddXY(unit(engine) * 0.4 + 30, unit(engine) * 0.3 + 20);
+  TChartSeries& series = chart.AddSeries(std::move(trace));
+  view->replot();
+  ASSERT_NE(qobject_cast<DenseCurve*>(view->plottableFor(series.Id())), nullptr);
+  // Counted on the plot only: the legend's sample line follows the pen too.
+  const QRect plot = view->axisRect()->rect();
+  const auto count = [&](const QImage& image, QColor colour) {
+    int n = 0;
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+      for (int x = plot.left(); x <= plot.right(); ++x) n += image.pixelColor(x, y) == colour;
+    return n;
+  };
+  const QImage red = view->toPixmap().toImage();
+  series.SetSeriesColor(clBlue);
+  view->replot();
+  const QImage blue = view->toPixmap().toImage();
+  ASSERT_EQ(red.size(), blue.size());
+  const int covered = count(red, QColor(255, 0, 0));
+  EXPECT_GT(covered, 1000);
+  EXPECT_EQ(count(blue, QColor(255, 0, 0)), 0);
+  int moved = 0, kept = 0;
+  for (int y = plot.top(); y <= plot.bottom(); ++y)
+    for (int x = plot.left(); x <= plot.right(); ++x) {
+      const bool wasRed = red.pixelColor(x, y) == QColor(255, 0, 0);
+      moved += wasRed && blue.pixelColor(x, y) == QColor(0, 0, 255);
+      kept += !wasRed && blue.pixel(x, y) == red.pixel(x, y);
+    }
+  EXPECT_EQ(moved, covered);
+  EXPECT_EQ(kept, plot.width() * plot.height() - covered);
+  series.SetLineWidth(series.LineWidth() + 2);
+  view->replot();
+  EXPECT_GT(count(view->toPixmap().toImage(), QColor(0, 0, 255)), covered);
+}
+
 // A hidden view draws nothing however its chart changes, but an image of it
 // (an export) shows the chart as it is, dense trace and all.
 TEST_F(ChartViewTest, HiddenViewDrawsNothingButItsImageShowsTheChart) {

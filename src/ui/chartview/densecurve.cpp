@@ -10,16 +10,19 @@
 #include "analysis/parallel.h"
 #include "plot/tchart.h"
 #include "plot/tchartseries.h"
-#include "plot/traceraster.h"
 
 namespace {
 // Fewer segments than this are not worth a stretch of their own; more are
 // cut into a few stretches a thread, taken in turn, so that a thread held
-// up by other work on its core draws fewer of them.
+// up by other work on its core looks at fewer of them.
 constexpr std::size_t MinPointsPerPart = 1 << 13;
 constexpr std::size_t StretchesPerThread = 4;
-// Points drawn first: the stretches after them start from what they cover.
-constexpr std::size_t LeadPoints = 1 << 14;
+// Points drawn first, band by band: the segments after them are looked at
+// against what they cover. Twice as many bands as threads, taken in turn.
+constexpr std::size_t LeadPoints = 1 << 15;
+constexpr std::size_t BandsPerThread = 2;
+// Rows of the image coloured in one part at least.
+constexpr std::size_t RowsPerPart = 64;
 }  // namespace
 
 DenseCurve::DenseCurve(QCPAxis* keyAxis, QCPAxis* valueAxis, const TChart& chart, SeriesId series)
@@ -65,35 +68,41 @@ void DenseCurve::draw(QCPPainter* painter) {
   map.OffsetY = (y0 - area.top() - y.lower * (y1 - y0) / (y.upper - y.lower)) * ratio;
 
   const int penWidth = std::max(1, int(std::lround(std::max(linePen.widthF(), 1.0) * ratio)));
-  const QRgb colour = qPremultiply(linePen.color().rgba());
   const Drawing drawing{series->DataVersion(), {map.ScaleX, map.OffsetX, map.ScaleY, map.OffsetY}, area, ratio,
-                        penWidth, colour};
-  if (drawing == FDrawn && !FImage.isNull()) {
-    painter->drawImage(area.topLeft(), FImage);
-    return;
+                        penWidth};
+  if (!FRaster || drawing != FDrawn) {
+    // Reduced, the line is worked out in parts side by side; drawn whole, it
+    // is one raster from end to end, the plain form to compare with.
+    const std::span<const TDoublePoint> points(series->GraphPoints());
+    FRaster.emplace(width, height, penWidth);
+    if (FReduced)
+      FRaster->DrawPolylineInParts(
+          points, map, LeadPoints,
+          std::max(MinPointsPerPart, points.size() / (StretchesPerThread * HardwareThreads()) + 1),
+          BandsPerThread * HardwareThreads(), RunPartsOnThreads);
+    else
+      FRaster->DrawPolyline(points, map, false);
+    FDrawn = drawing;
+    FImage = QImage();
   }
-  // Reduced, stretches of the line are worked out side by side; drawn
-  // whole, it is one raster from end to end, the plain form to compare with.
-  const std::span<const TDoublePoint> points(series->GraphPoints());
-  TTraceRaster raster(width, height, penWidth);
-  if (FReduced)
-    raster.DrawPolylineInParts(points, map, LeadPoints,
-                               std::max(MinPointsPerPart, points.size() / (StretchesPerThread * HardwareThreads()) + 1),
-                               HardwareThreads(), RunPartsOnThreads);
-  else
-    raster.DrawPolyline(points, map, false);
-
-  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-  const std::vector<std::uint8_t>& covered = raster.Mask();
-  for (int row = 0; row < height; ++row) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
-    const std::uint8_t* cells = covered.data() + std::size_t(row) * std::size_t(width);
-    for (int column = 0; column < width; ++column) line[column] = cells[column] ? colour : 0;
+  const QRgb colour = qPremultiply(linePen.color().rgba());
+  if (FImage.isNull() || colour != FImageColour) {
+    FImage = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    const std::uint8_t* covered = FRaster->Mask().data();
+    uchar* const bits = FImage.bits();
+    const std::size_t rows = std::size_t(height), columns = std::size_t(width);
+    const std::size_t stride = std::size_t(FImage.bytesPerLine()), parts = PartsFor(rows, RowsPerPart);
+    RunPartsOnThreads(parts, [&](std::size_t part) {
+      for (std::size_t row = part * rows / parts; row < (part + 1) * rows / parts; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
+        const std::uint8_t* cells = covered + row * columns;
+        for (std::size_t column = 0; column < columns; ++column) line[column] = cells[column] ? colour : 0;
+      }
+    });
+    FImage.setDevicePixelRatio(ratio);
+    FImageColour = colour;
   }
-  image.setDevicePixelRatio(ratio);
-  painter->drawImage(area.topLeft(), image);
-  FImage = std::move(image);
-  FDrawn = drawing;
+  painter->drawImage(area.topLeft(), FImage);
 }
 
 void DenseCurve::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const {

@@ -4,8 +4,10 @@
 #include <qcustomplot.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "plot/chartnotice.h"
+#include "plot/traceraster.h"
 
 class TChart;
 
@@ -14,7 +16,9 @@ class TChart;
 // of the axis rectangle's device pixels and shown as one image, in the pen's
 // colour without smoothing. The points are read from the chart model when
 // drawn, never copied. Reduced (the default), the raster leaves out what
-// adds no pixel, with the same pixels as a whole drawing.
+// adds no pixel, with the same pixels as a whole drawing. The raster is kept
+// until the points, the axes or the pen's width change: a new colour only
+// colours it anew.
 class DenseCurve : public QCPAbstractPlottable {
   Q_OBJECT
 
@@ -23,7 +27,7 @@ class DenseCurve : public QCPAbstractPlottable {
 
   void setReduced(bool reduced) {
     FReduced = reduced;
-    FDrawn = {};
+    FRaster.reset();
   }
   bool reduced() const { return FReduced; }
 
@@ -37,15 +41,13 @@ class DenseCurve : public QCPAbstractPlottable {
   void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
 
  private:
-  // What the last image was drawn from: drawn again unchanged, it is shown
-  // again as it is.
+  // What the raster was worked out from.
   struct Drawing {
     std::uint64_t Version = 0;
     double Map[4] = {0, 0, 0, 0};
     QRect Area;
     double Ratio = 0;
     int PenWidth = 0;
-    QRgb Colour = 0;
     bool operator==(const Drawing&) const = default;
   };
 
@@ -53,5 +55,8 @@ class DenseCurve : public QCPAbstractPlottable {
   SeriesId FSeries;
   bool FReduced = true;
   Drawing FDrawn;
+  std::optional<TTraceRaster> FRaster;
+  // The raster in a colour, made when first shown in it.
   QImage FImage;
+  QRgb FImageColour = 0;
 };

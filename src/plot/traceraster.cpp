@@ -103,7 +103,6 @@ class TTraceRaster::Path {
     FA0 = A0;
     FB0 = B0;
     FA1 = A1;
-    FB1 = B1;
     FKnown0 = Known0;
     FKnown1 = Known1;
     n = A1 - A0;
@@ -235,7 +234,7 @@ class TTraceRaster::Path {
   long long HighStep(long long a) const { return std::clamp(a + R.FBefore - FA0, 0LL, n); }
 
   const TTraceRaster& R;
-  long long FA0, FB0, FA1, FB1;
+  long long FA0, FB0, FA1;
   long long FKnown0, FKnown1;  // steps from either end known covered
   long long n, sign, d;
   double FSlope;  // across a step along
@@ -252,11 +251,8 @@ TTraceRaster::TTraceRaster(int Width, int Height, int PenWidth)
       FBottom(FHeight),
       FMask(std::size_t(FWidth) * std::size_t(FHeight), 0),
       FBlockColumns(CeilDiv(std::size_t(FWidth), BlockSize)) {
-  CountBlocks();
-  FSquares.assign(4 * FBlocks.size(), 0);
-  FNewlyFull = 0;
-  // The squares are worked out again once this many blocks have filled.
-  FSquaresRefresh = std::max<std::size_t>(8, FBlocks.size() / 16);
+  StartBlocks();
+  FNewlyFull = 0;  // nothing covered: the squares are all empty
 }
 
 TTraceRaster::TTraceRaster(const TTraceRaster& Whole, int Top, int Bottom)
@@ -270,8 +266,13 @@ TTraceRaster::TTraceRaster(const TTraceRaster& Whole, int Top, int Bottom)
       FMask(Whole.FMask.begin() + std::ptrdiff_t(Top - Whole.FTop) * FWidth,
             Whole.FMask.begin() + std::ptrdiff_t(Bottom - Whole.FTop) * FWidth),
       FBlockColumns(Whole.FBlockColumns) {
+  StartBlocks();
+}
+
+void TTraceRaster::StartBlocks() {
   CountBlocks();
   FSquares.assign(4 * FBlocks.size(), 0);
+  // The squares are worked out again once this many blocks have filled.
   FSquaresRefresh = std::max<std::size_t>(8, FBlocks.size() / 16);
 }
 
@@ -355,7 +356,7 @@ void TTraceRaster::DrawPolylineInParts(std::span<const TDoublePoint> points, con
   const std::size_t held = std::size_t(FBottom - FTop);
   const std::size_t rows = CeilDiv(CeilDiv(held, std::max<std::size_t>(Bands, 1)), BlockSize) * BlockSize;
   const std::size_t lead = std::min(points.size(), std::max<std::size_t>(LeadPoints, 1));
-  DrawInBands(rows, Run, [&](TTraceRaster& band, std::size_t) { band.DrawPolyline(points.first(lead), Map, true); });
+  DrawInBands(rows, Run, [&](TTraceRaster& band) { band.DrawPolyline(points.first(lead), Map, true); });
   if (points.size() <= lead) return;
   // Each stretch starts at the point where the one before ends, so every
   // segment of the line is in one of them.
@@ -389,13 +390,13 @@ void TTraceRaster::DrawPolylineInParts(std::span<const TDoublePoint> points, con
 }
 
 void TTraceRaster::DrawInBands(std::size_t Rows, const TPartRunner& Run,
-                               const std::function<void(TTraceRaster&, std::size_t)>& Draw) {
+                               const std::function<void(TTraceRaster&)>& Draw) {
   const std::size_t bands = CeilDiv(std::size_t(FBottom - FTop), Rows);
   std::vector<std::size_t> drawn(bands, 0);
   Run(bands, [&](std::size_t b) {
     const int top = FTop + int(b * Rows), bottom = std::min(FBottom, top + int(Rows));
     TTraceRaster band(*this, top, bottom);
-    Draw(band, b);
+    Draw(band);
     std::copy(band.FMask.begin(), band.FMask.end(), FMask.begin() + std::ptrdiff_t(top - FTop) * FWidth);
     std::copy(band.FBlocks.begin(), band.FBlocks.end(),
               FBlocks.begin() + std::ptrdiff_t((top - FTop) >> BlockShift) * std::ptrdiff_t(FBlockColumns));
@@ -445,14 +446,23 @@ bool TTraceRaster::Clip(double& X0, double& Y0, double& X1, double& Y1, long lon
   return true;
 }
 
+template <typename Use>
+bool TTraceRaster::OnPath(double X0, double Y0, double X1, double Y1, long long Known0, long long Known1,
+                          Use use) const {
+  if (!Clip(X0, Y0, X1, Y1, Known0, Known1)) return false;
+  const long long x0 = (long long)X0, y0 = (long long)Y0, x1 = (long long)X1, y1 = (long long)Y1;
+  if (std::llabs(x1 - x0) >= std::llabs(y1 - y0)) use(Path<false>(*this, x0, y0, x1, y1, Known0, Known1));
+  else use(Path<true>(*this, y0, x0, y1, x1, Known0, Known1));
+  return true;
+}
+
 void TTraceRaster::DrawSegment(double X0, double Y0, double X1, double Y1, bool Reduced, long long Known0,
                                long long Known1) {
-  if (!Clip(X0, Y0, X1, Y1, Known0, Known1)) return;
-  // Blocks fill as the trace is drawn; the squares, worked out again once
-  // enough have or some time has passed, only ever understate how far the
-  // covered area reaches.
-  if (Reduced && (FNewlyFull > FSquaresRefresh || (FNewlyFull > 0 && ++FSinceSquares > 16384))) UpdateSquares();
   auto draw = [&](const auto& path) {
+    // Blocks fill as the trace is drawn; the squares, worked out again once
+    // enough have or some time has passed, only ever understate how far
+    // the covered area reaches.
+    if (Reduced && (FNewlyFull > FSquaresRefresh || (FNewlyFull > 0 && ++FSinceSquares > 16384))) UpdateSquares();
     if (path.Empty()) return;
     // The pixels block by block: a block's count changes once for all its
     // pixels, not once a pixel.
@@ -478,14 +488,11 @@ void TTraceRaster::DrawSegment(double X0, double Y0, double X1, double Y1, bool 
       path.AllPixels(cover);
     if (drawn) ++FSegmentsDrawn;
   };
-  const long long x0 = (long long)X0, y0 = (long long)Y0, x1 = (long long)X1, y1 = (long long)Y1;
-  if (std::llabs(x1 - x0) >= std::llabs(y1 - y0)) draw(Path<false>(*this, x0, y0, x1, y1, Known0, Known1));
-  else draw(Path<true>(*this, y0, x0, y1, x1, Known0, Known1));
+  OnPath(X0, Y0, X1, Y1, Known0, Known1, draw);
 }
 
 bool TTraceRaster::Uncovered(double X0, double Y0, double X1, double Y1, long long Known0, long long Known1,
                              std::vector<std::size_t>& Pixels) const {
-  if (!Clip(X0, Y0, X1, Y1, Known0, Known1)) return false;
   const std::size_t before = Pixels.size();
   auto find = [&](const auto& path) {
     if (path.Empty()) return;
@@ -497,9 +504,7 @@ bool TTraceRaster::Uncovered(double X0, double Y0, double X1, double Y1, long lo
       });
     });
   };
-  const long long x0 = (long long)X0, y0 = (long long)Y0, x1 = (long long)X1, y1 = (long long)Y1;
-  if (std::llabs(x1 - x0) >= std::llabs(y1 - y0)) find(Path<false>(*this, x0, y0, x1, y1, Known0, Known1));
-  else find(Path<true>(*this, y0, x0, y1, x1, Known0, Known1));
+  OnPath(X0, Y0, X1, Y1, Known0, Known1, find);
   return Pixels.size() > before;
 }
 

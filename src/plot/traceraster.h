@@ -39,15 +39,15 @@ class TTraceRaster {
   void DrawPolyline(std::span<const TDoublePoint> points, const LinearMap& Map, bool Reduced = true);
 
   // The same pixels as DrawPolyline reduced, worked out in parts of `Run`
-  // that need not wait for one another. The image is cut into about Bands
-  // bands of rows, each drawn as a part by itself, so that what one band
-  // covers spares work in that band only and nothing is done twice:
-  // - the first LeadPoints points are drawn band by band;
+  // that need not wait for one another:
+  // - the first LeadPoints points are drawn band by band, the image cut
+  //   into about Bands bands of rows, each a part by itself;
   // - every later segment is looked at against what they cover, in
-  //   stretches of PointsPerPart segments, one part each;
-  // - the segments found to add a pixel are drawn band by band.
-  // The lead covers most of what a dense trace covers, so that few
-  // segments are left to draw; the looks, the bulk of the work, only read.
+  //   stretches of PointsPerPart segments, one part each, and the pixels
+  //   it would add are noted;
+  // - the pixels noted are set at the end.
+  // The lead covers most of what a dense trace covers, so that few pixels
+  // are left to add; the looks, the bulk of the work, only read.
   void DrawPolylineInParts(std::span<const TDoublePoint> points, const LinearMap& Map, std::size_t LeadPoints,
                            std::size_t PointsPerPart, std::size_t Bands, const TPartRunner& Run);
 
@@ -68,10 +68,11 @@ class TTraceRaster {
   // those rows are drawn and looked at, and what lies beyond them counts as
   // covered, as what lies beyond the image does.
   TTraceRaster(const TTraceRaster& Whole, int Top, int Bottom);
-  // Draws onto this raster with Draw(band, index), band by band (one part of
-  // Run each), on bands of Rows rows, a multiple of the blocks' size.
-  void DrawInBands(std::size_t Rows, const TPartRunner& Run,
-                   const std::function<void(TTraceRaster&, std::size_t)>& Draw);
+  // Draws onto this raster with Draw(band), band by band (one part of Run
+  // each), on bands of Rows rows, a multiple of the blocks' size.
+  void DrawInBands(std::size_t Rows, const TPartRunner& Run, const std::function<void(TTraceRaster&)>& Draw);
+  // The blocks' counts from the mask, and the squares to be worked out.
+  void StartBlocks();
 
   // Calls Visit(x0, y0, x1, y1, known0, known1) for each segment of the line
   // that may add a pixel to the rows held (for all of them, not Reduced):
@@ -83,6 +84,10 @@ class TTraceRaster {
   // (what is known covered then no longer holds); false when it never
   // does.
   bool Clip(double& X0, double& Y0, double& X1, double& Y1, long long& Known0, long long& Known1) const;
+  // Clips the segment and hands its path (along its longer axis) to Use;
+  // false when nothing of it is left.
+  template <typename Use>
+  bool OnPath(double X0, double Y0, double X1, double Y1, long long Known0, long long Known1, Use use) const;
   void DrawSegment(double X0, double Y0, double X1, double Y1, bool Reduced, long long Known0 = -1,
                    long long Known1 = -1);
   // Adds to Pixels those of the segment not covered yet (as indices into

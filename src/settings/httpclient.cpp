@@ -148,15 +148,13 @@ QString HttpClient::Stream(const QString& Url, qint64 MaxBytes, const Sink& Body
     return QStringLiteral("no complete answer within %1 s").arg(SecondsText(limitMs));
   }
   if (status != 0 && status != 200) return QStringLiteral("HTTP status %1").arg(status);
-  const QString larger = QStringLiteral("reply larger than %1 bytes").arg(MaxBytes);
-  if (tooLarge) return larger;
+  // Whatever is left after the last readyRead, of a whole answer.
+  if (!refused && reply->error() == QNetworkReply::NoError && status == 200 && reply->bytesAvailable() > 0)
+    take(reply->readAll());
+  if (tooLarge) return QStringLiteral("reply larger than %1 bytes").arg(MaxBytes);
   if (refused) return QStringLiteral("the body could not be written");
   if (reply->error() != QNetworkReply::NoError) return reply->errorString();
   if (status != 200) return QStringLiteral("no HTTP answer");
-  // Whatever is left after the last readyRead.
-  if (reply->bytesAvailable() > 0) take(reply->readAll());
-  if (tooLarge) return larger;
-  if (refused) return QStringLiteral("the body could not be written");
   return {};
 }
 

@@ -346,21 +346,34 @@ int IniFile::RemoveStaleTemporaries(const std::string& path, std::chrono::second
   return removed;
 }
 
-std::string IniFile::SaveRefusal(const std::string& path) const {
-  fs::path target;
+namespace {
+
+// Why `text` must not replace the file at `target` (links followed), or
+// nothing.
+std::string WriteRefusal(const fs::path& target, std::string_view text) {
   std::string why;
-  if (!FinalTarget(path, target, &why) || IsProtected(target.string(), &why)) return why;
-  why = TextRefusal(Text());
+  if (IniFile::IsProtected(target.string(), &why)) return why;
+  why = TextRefusal(text);
   return why.empty() ? why : target.string() + " would not be read back: " + why;
 }
 
+}  // namespace
+
+std::string IniFile::SaveRefusal(const std::string& path) const {
+  fs::path target;
+  std::string why;
+  if (!FinalTarget(path, target, &why)) return why;
+  return WriteRefusal(target, Text());
+}
+
 bool IniFile::Save(const std::string& path, std::string* error) const {
-  if (const std::string why = SaveRefusal(path); !why.empty()) {
+  fs::path target;
+  if (!FinalTarget(path, target, error)) return false;
+  const std::string text = Text();
+  if (const std::string why = WriteRefusal(target, text); !why.empty()) {
     SetError(error, why);
     return false;
   }
-  fs::path target;
-  if (!FinalTarget(path, target, error)) return false;
   std::error_code ec;
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
@@ -369,7 +382,6 @@ bool IniFile::Save(const std::string& path, std::string* error) const {
   std::FILE* f = CreateTemporary(folder, target.filename().string(), temporary, error);
   if (!f) return false;
 
-  const std::string text = Text();
   bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   written = std::fflush(f) == 0 && written;
   int code = written ? 0 : errno;

@@ -52,11 +52,12 @@ class IniFile {
 
   // Writes the content to a temporary file next to `path`, then renames it
   // over `path` and syncs the folder, so a failed write never leaves the old
-  // file truncated. Nothing is written when SaveRefusal names a reason. A symbolic link is followed to its final target, which
-  // is replaced, or created when missing: the link itself stays. A
-  // read-only file, or anything there that is not a regular file, is never
-  // replaced. The old file's permissions are kept. Returns false, with a
-  // message, on any failure; no temporary file is left behind.
+  // file truncated. Nothing is written when SaveRefusal names a reason. A
+  // symbolic link is followed to its final target, which is replaced, or
+  // created when missing: the link itself stays. A read-only file, or
+  // anything there that is not a regular file, is never replaced. The old
+  // file's permissions are kept. Returns false, with a message, on any
+  // failure; no temporary file is left behind.
   bool Save(const std::string& path, std::string* error = nullptr) const;
 
   // Whether Save would refuse to replace what is at `path` (after links)

@@ -313,16 +313,12 @@ bool TNetUpdate::NeedUpdate(const TVersion& Internet, const TVersion& Current) {
 bool TNetUpdate::Download(const QString& Url, const QString& Folder, const QString& Name, qint64 MaxBytes) {
   CleanOld();
   TConfinedFile file(Folder, Name);
-  if (!file.Open()) {
-    if (file.LinkInTheWay())
-      Log(QStringLiteral("Skipped %1: %2").arg(file.Path(), file.Error()));
-    else
-      Log(QStringLiteral("Download failed: %1: cannot write %2").arg(Url, file.Error()));
-    return false;
+  QString error;
+  if (file.Open()) {
+    error = FClient.Stream(Url, MaxBytes, [&file](const QByteArray& piece) { return file.Write(piece); });
+    StopWhenOutOfTime();
+    if (error.isEmpty() && file.Commit()) return true;
   }
-  QString error = FClient.Stream(Url, MaxBytes, [&file](const QByteArray& piece) { return file.Write(piece); });
-  StopWhenOutOfTime();
-  if (error.isEmpty() && file.Commit()) return true;
   if (file.LinkInTheWay()) {
     Log(QStringLiteral("Skipped %1: %2").arg(file.Path(), file.Error()));
     return false;

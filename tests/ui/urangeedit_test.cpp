@@ -1,4 +1,4 @@
-#include "ui/main/urangeedit.h"
+#include "ui/common/urangeedit.h"
 
 #include <gtest/gtest.h>
 

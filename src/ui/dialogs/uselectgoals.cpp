@@ -13,7 +13,7 @@
 #include "data/uutils.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/goaleditor.h"
-#include "ui/main/guard.h"
+#include "ui/common/guard.h"
 #include "ui/dialogs/tickcell.h"
 #include "ui_TfmSelectGoals.h"
 

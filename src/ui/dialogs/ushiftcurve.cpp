@@ -9,7 +9,7 @@
 #include "data/generalnumber.h"
 #include "plot/seriesedit.h"
 #include "plot/tchart.h"
-#include "ui/main/urangeedit.h"
+#include "ui/common/urangeedit.h"
 
 TShiftCurveDialog::TShiftCurveDialog(bool AlongX, QWidget* parent) : TSeriesToolDialog(parent), FAlongX(AlongX) {}
 

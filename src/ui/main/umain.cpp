@@ -24,7 +24,7 @@
 #include "settings/unetupdate.h"
 #include "settings/usettings.h"
 #include "ui/chartview/chartview.h"
-#include "ui/main/guard.h"
+#include "ui/common/guard.h"
 #include "ui/dialogs/utracker.h"
 #include "ui_TfmMain.h"
 

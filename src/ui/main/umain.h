@@ -9,7 +9,7 @@
 #include "data/types.h"
 #include "plot/chartnotice.h"
 #include "ui/main/uupdatecommands.h"
-#include "ui/main/guard.h"
+#include "ui/common/guard.h"
 #include "ui/matrix/umatrixvalues.h"
 
 class ChartView;

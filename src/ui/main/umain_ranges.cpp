@@ -17,7 +17,7 @@
 #include "data/uutils.h"
 #include "plot/tchart.h"
 #include "ui/main/umain.h"
-#include "ui/main/urangeedit.h"
+#include "ui/common/urangeedit.h"
 #include "ui/dialogs/utracker.h"
 #include "ui_TfmMain.h"
 

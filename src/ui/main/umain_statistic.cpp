@@ -21,7 +21,7 @@
 #include "ui/chartview/chartview.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/main/umain.h"
-#include "ui/main/urangeedit.h"
+#include "ui/common/urangeedit.h"
 #include "ui/dialogs/uselectgoals.h"
 #include "ui/dialogs/uselectgraph.h"
 #include "ui/dialogs/uselectstatistic.h"

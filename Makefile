@@ -46,21 +46,31 @@ examples: configure
 screenshots: build
 	./$(BUILD)/bench/crv_screenshots examples docs
 
-# Each fuzz target runs FUZZ_SECONDS; findings land in $(FUZZ_BUILD)/artifacts.
+# Each fuzz target runs FUZZ_SECONDS in fork mode (FUZZ_FORKS jobs), from
+# seeds of its own kind; findings land in $(FUZZ_BUILD)/artifacts.
 FUZZ_TARGETS := fuzz_touchstone fuzz_goals fuzz_numbers fuzz_ini fuzz_update
-FUZZ_SEEDS   := $(wildcard tests/fixtures tests/fixtures/fuzz examples)
+FUZZ_FORKS   ?= 2
+SEEDS_fuzz_touchstone := $(wildcard tests/fixtures/*.s?p examples/*.s?p examples/*.ts)
+SEEDS_fuzz_goals      := $(wildcard examples/*.gls tests/fuzz/seeds/goals/*)
+SEEDS_fuzz_numbers    := $(wildcard tests/fuzz/seeds/numbers/*)
+SEEDS_fuzz_ini        := $(wildcard tests/fixtures/ini/*)
+SEEDS_fuzz_update     := $(wildcard tests/fixtures/update/*)
+# The reader takes files of any size; 2 MB lets it meet long lines and many
+# points. The other inputs are small texts.
+MAXLEN_fuzz_touchstone := 2097152
+FUZZ_MAXLEN  ?= 65536
 
 fuzz: deps
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRV_FUZZ=ON -DCRV_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
 	@mkdir -p $(FUZZ_BUILD)/artifacts
-	@for n in $(FUZZ_TARGETS); do \
-	  mkdir -p $(FUZZ_BUILD)/corpus/$$n; \
-	  echo "== $$n for $(FUZZ_SECONDS) s"; \
-	  ./$(FUZZ_BUILD)/tests/fuzz/$$n -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
-	      -rss_limit_mb=4096 -dict=tests/fuzz/$$n.dict -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$n- \
-	      $(FUZZ_BUILD)/corpus/$$n $(FUZZ_SEEDS) || exit 1; \
-	done
+	@$(foreach n,$(FUZZ_TARGETS), \
+	  rm -rf $(FUZZ_BUILD)/seeds/$(n) && mkdir -p $(FUZZ_BUILD)/seeds/$(n) $(FUZZ_BUILD)/corpus/$(n) && \
+	  cp $(SEEDS_$(n)) $(FUZZ_BUILD)/seeds/$(n)/ && \
+	  echo "== $(n) for $(FUZZ_SECONDS) s" && \
+	  ./$(FUZZ_BUILD)/tests/fuzz/$(n) -fork=$(FUZZ_FORKS) -ignore_crashes=0 -max_total_time=$(FUZZ_SECONDS) \
+	      -max_len=$(or $(MAXLEN_$(n)),$(FUZZ_MAXLEN)) -timeout=10 -rss_limit_mb=4096 -dict=tests/fuzz/$(n).dict \
+	      -artifact_prefix=$(FUZZ_BUILD)/artifacts/$(n)- $(FUZZ_BUILD)/corpus/$(n) $(FUZZ_BUILD)/seeds/$(n) && ) true
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

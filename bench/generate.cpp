@@ -6,6 +6,10 @@
 //   crv_generate --wide PORTS FILE          (one point on one line)
 //   crv_generate --wide PORTS FILE POINTS   (no value below 0.0001)
 //   crv_generate --goals COUNT FILE         (a goal file)
+//   crv_generate --news SHAPE COUNT FILE    (a hostile news page; SHAPE is
+//                                           tables, spans, lists, divs,
+//                                           attrs, grids or images: see
+//                                           tests/support/newspages.h)
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +17,7 @@
 #include <string_view>
 #include <charconv>
 
+#include "support/newspages.h"
 #include "touchstone_gen.h"
 
 namespace {
@@ -23,7 +28,8 @@ int Usage() {
              "       crv_generate --file PORTS POINTS smooth|random FILE\n"
              "       crv_generate --blank MEGABYTES FILE\n"
              "       crv_generate --wide PORTS FILE [POINTS]\n"
-             "       crv_generate --goals COUNT FILE\n",
+             "       crv_generate --goals COUNT FILE\n"
+             "       crv_generate --news tables|spans|lists|divs|attrs|grids|images COUNT FILE\n",
              stderr);
   return 2;
 }
@@ -66,6 +72,10 @@ int SingleFile(int argc, char** argv) {
   } else if (mode == "--goals" && argc == 4 && Count(argv[2], a)) {
     text = crvgen::GoalFile(a);
     path = argv[3];
+  } else if (mode == "--news" && argc == 5 && Count(argv[3], a)) {
+    text = crvtest::HostileNewsPage(argv[2], a);
+    if (text.empty()) return Usage();
+    path = argv[4];
   } else {
     return -1;
   }

@@ -17,19 +17,36 @@
 //   crv_peak update             the window without the start-up check and
 //                               news, then its Update command against
 //                               CRV_UPDATE_HOST (data files and installer)
+//   crv_peak news FILE          the news window fetching FILE as its page
+//                               from a server of its own on 127.0.0.1
+//                               (which answers any ".png" with a picture
+//                               of 2048 x 2048 and 404 for anything else),
+//                               shown and laid out to its end: the time
+//                               from the page's arrival to the drawn
+//                               window, and how far the peak rose over idle
 // Prints the file size, the peak resident size and their ratio. The figure
 // is the kernel's (getrusage), the same that /usr/bin/time -v reports.
 #include <malloc.h>
 #include <sys/resource.h>
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
+#include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QMenu>
 #include <QPushButton>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <chrono>
@@ -40,7 +57,9 @@
 #include <string>
 
 #include "data/usnp.h"
+#include "settings/unetupdate.h"
 #include "ui/dialogs/dialogs.h"
+#include "ui/dialogs/uadvertisment.h"
 #include "ui/main/platformfolders.h"
 #include "ui/main/umain.h"
 
@@ -53,6 +72,10 @@ double PeakMB() {
   ::getrusage(RUSAGE_SELF, &usage);
   return double(usage.ru_maxrss) * 1024.0 / 1e6;
 }
+
+// Starts the peak over from the present size (Linux): what came before,
+// such as the picture the news mode's server makes, does not count.
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 double HeapMB() {
   const struct mallinfo2 info = mallinfo2();
@@ -67,7 +90,9 @@ void Drain() {
 }
 
 int Usage() {
-  std::fputs("usage: crv_peak reader FILE | crv_peak window [FILE [TAB]] | crv_peak goals FILE | crv_peak update\n", stderr);
+  std::fputs("usage: crv_peak reader FILE | crv_peak window [FILE [TAB]] | crv_peak goals FILE | crv_peak update | "
+             "crv_peak news FILE\n",
+             stderr);
   return 2;
 }
 
@@ -223,6 +248,84 @@ int Goals(char** argv) {
   return 0;
 }
 
+// Serves one page at every address that ends in "/index.html", a picture
+// of 2048 x 2048 at every one that ends in ".png", and 404 for the rest;
+// each connection carries one request.
+class PageServer {
+ public:
+  explicit PageServer(QByteArray page) : FPage(std::move(page)) {
+    QImage picture(2048, 2048, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QBuffer buffer(&FPicture);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    FServer.listen(QHostAddress::LocalHost);
+    QObject::connect(&FServer, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = FServer.nextPendingConnection()) {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+  }
+  QString Host() const { return QStringLiteral("127.0.0.1:%1").arg(FServer.serverPort()); }
+
+ private:
+  void Answer(QTcpSocket* socket) {
+    QByteArray& request = FRequests[socket];
+    request += socket->readAll();
+    if (!request.contains("\r\n\r\n")) return;
+    const QByteArray path = request.split(' ').value(1);
+    FRequests.remove(socket);
+    const bool page = path.endsWith("/index.html"), picture = path.endsWith(".png");
+    const QByteArray body = page ? FPage : picture ? FPicture : QByteArray("not found");
+    socket->write((page || picture ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                  QByteArray("Connection: close\r\nContent-Length: ") +
+                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    socket->disconnectFromHost();
+  }
+
+  QTcpServer FServer;
+  QByteArray FPage, FPicture;
+  QHash<QTcpSocket*, QByteArray> FRequests;
+};
+
+int News(char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const PrivateHome home;
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  const std::string path = argv[2];
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return Usage();
+  PageServer server(file.readAll());
+  qputenv("CRV_UPDATE_HOST", server.Host().toUtf8());
+  GoalFileDialogs shell({});
+  TfmAdvertisment window(shell);
+  Drain();
+  ResetPeak();
+  const double idle = PeakMB();
+  Clock::time_point arrived;
+  bool first = true;
+  window.Client().SetObserver({{}, [&] {
+                                 if (first) arrived = Clock::now();
+                                 first = false;
+                               }});
+  const bool shown = window.Setup(UrlAdvertisement());
+  if (shown) {
+    window.show();
+    auto* browser = window.findChild<QTextBrowser*>("htmlPanel");
+    // The layout runs to the last block, as scrolling to the end would.
+    const QTextDocument* document = browser->document();
+    document->documentLayout()->blockBoundingRect(document->lastBlock());
+    window.grab();
+    Drain();
+  }
+  std::printf("%s; arrival to drawn %.0f ms; idle %.1f MB, peak %.1f MB (+%.1f MB)\n",
+              shown ? "shown" : qPrintable("not shown: " + window.Error()), MsSince(arrived), idle, PeakMB(),
+              PeakMB() - idle);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -231,5 +334,6 @@ int main(int argc, char** argv) {
   if (mode == "window" && argc <= 4) return Window(argc, argv);
   if (mode == "goals" && argc == 3) return Goals(argv);
   if (mode == "update" && argc == 2) return Window(argc, argv);
+  if (mode == "news" && argc == 3) return News(argv);
   return Usage();
 }

@@ -1,27 +1,44 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDir>
 #include <QFrame>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <QScrollBar>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "ui/dialogs/uadvertisment.h"
+#include "settings/newspage.h"
 #include "settings/update_fixture.h"
 #include "settings/usettings.h"
-#include "ui/main/uupdatecommands.h"
+#include "support/newspages.h"
 #include "support/whenshown.h"
+#include "ui/dialogs/uadvertisment.h"
 #include "ui/fake_dialogs.h"
+#include "ui/image_probe.h"
+#include "ui/main/uupdatecommands.h"
 
 using crvtest::TestHttpServer;
 using crvtest::WhenShown;
@@ -50,6 +67,130 @@ void ClickLink(QDialog* window, const QString& href) {
   QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, AnchorPoint(browser, href));
 }
 
+// What the view's document holds.
+struct ViewShape {
+  int tableDepth = 0;  // tables within tables
+  int rows = 0, columns = 0;  // the most of one table
+  int rowSpan = 1, columnSpan = 1;  // the largest of a cell
+  int listDepth = 0;
+  int blocks = 0;
+  QStringList images;  // the names of the images
+};
+
+ViewShape ShapeOf(QTextDocument* document) {
+  ViewShape shape;
+  shape.blocks = document->blockCount();
+  std::vector<std::pair<QTextFrame*, int>> frames{{document->rootFrame(), 0}};
+  while (!frames.empty()) {
+    const auto [frame, depth] = frames.back();
+    frames.pop_back();
+    for (QTextFrame* child : frame->childFrames()) {
+      auto* table = qobject_cast<QTextTable*>(child);
+      const int inner = depth + (table ? 1 : 0);
+      shape.tableDepth = std::max(shape.tableDepth, inner);
+      if (table) {
+        shape.rows = std::max(shape.rows, table->rows());
+        shape.columns = std::max(shape.columns, table->columns());
+        for (int r = 0; r < table->rows(); ++r)
+          for (int c = 0; c < table->columns(); ++c) {
+            shape.rowSpan = std::max(shape.rowSpan, table->cellAt(r, c).rowSpan());
+            shape.columnSpan = std::max(shape.columnSpan, table->cellAt(r, c).columnSpan());
+          }
+      }
+      frames.push_back({child, inner});
+    }
+  }
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    if (block.textList()) shape.listDepth = std::max(shape.listDepth, block.textList()->format().indent());
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isImageFormat())
+        shape.images << it.fragment().charFormat().toImageFormat().name();
+  }
+  return shape;
+}
+
+QByteArray Png(int width, int height, const QColor& colour) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// Every open or read of a file in a folder, as the kernel tells it.
+class FolderWatch {
+ public:
+  explicit FolderWatch(const std::filesystem::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_ACCESS), 0);
+  }
+  ~FolderWatch() { ::close(fd_); }
+  FolderWatch(const FolderWatch&) = delete;
+  FolderWatch& operator=(const FolderWatch&) = delete;
+
+  // The names of the files opened or read since the last call.
+  QStringList Touched() {
+    QStringList names;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+      for (const char* at = buffer; at < buffer + n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        names << (event->len ? QString::fromUtf8(event->name) : QStringLiteral("."));
+        at += sizeof(inotify_event) + event->len;
+      }
+    return names;
+  }
+
+ private:
+  int fd_;
+};
+
+// A FIFO whose reader, should one ever open it, is let go at once: a
+// writer that does not wait opens it only while a reader waits in open(),
+// which then returns, so a test of a program that opens it still ends.
+class Fifo {
+ public:
+  explicit Fifo(const std::filesystem::path& path) : path_(path) {
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    writer_ = std::thread([this] {
+      while (!stop_) {
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+          opened_ = true;
+          ::close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+  }
+  ~Fifo() {
+    stop_ = true;
+    writer_.join();
+  }
+  Fifo(const Fifo&) = delete;
+  Fifo& operator=(const Fifo&) = delete;
+
+  bool Opened() const { return opened_; }
+
+ private:
+  std::filesystem::path path_;
+  std::thread writer_;
+  std::atomic<bool> stop_{false}, opened_{false};
+};
+
+// The working folder for the life of the object.
+class ScopedCurrentFolder {
+ public:
+  explicit ScopedCurrentFolder(const std::filesystem::path& folder) : old_(QDir::currentPath()) {
+    EXPECT_TRUE(QDir::setCurrent(QString::fromStdString(folder.string())));
+  }
+  ~ScopedCurrentFolder() { QDir::setCurrent(old_); }
+
+ private:
+  QString old_;
+};
+
 class NewsTest : public crvtest::UpdateTest {
  protected:
   void SetUp() override {
@@ -59,8 +200,25 @@ class NewsTest : public crvtest::UpdateTest {
     QObject::connect(&showNews_, &QCheckBox::toggled, [this](bool on) { settings_.SetDontShowAds(!on); });
   }
 
-  bool Show() { return ShowAdvertisement(&owner_, settings_, shell_, &showNews_); }
+  bool Show() {
+    return ShowAdvertisement(&owner_, settings_, shell_, &showNews_, {}, nullptr,
+                             [this](const QString& line) { log_ << line; });
+  }
+  // A folder on the local disk with a picture drawn in red, "red.png", and
+  // a style sheet that paints paragraphs red, "style.css".
+  std::filesystem::path LocalFiles() {
+    const std::filesystem::path local = temp_.path() / "local";
+    std::filesystem::create_directories(local);
+    WriteBytes(local / "red.png", Png(64, 64, Qt::red).toStdString());
+    WriteBytes(local / "style.css", "p { background-color: red }");
+    return local;
+  }
+  // A file of the news page's folder on the server.
+  void PublishBeside(const std::string& name, const QByteArray& bytes) {
+    WriteBytes(ServerRoot() / "apps" / "crv2" / "adv" / name, bytes.toStdString());
+  }
 
+  QStringList log_;
   QWidget owner_;
   TSettings settings_;
   QCheckBox showNews_;
@@ -221,26 +379,6 @@ TEST_F(NewsTest, PageOverItsCapEndsAtOnce) {
   EXPECT_LT(server_.BodyBytesSent("/apps/crv2/adv/index.html"), TestHttpServer::kEndlessBytes / 4);
 }
 
-TEST_F(NewsTest, NothingThePageRefersToIsFetched) {
-  PublishNews(R"(<html><head><link rel="stylesheet" href="style.css"></head><body>
-    <img src=")" + server_.Url("/apps/crv2/adv/banner.png").toStdString() + R"(">
-    <img src="logo.png"><p>news</p></body></html>)");
-  WhenShown shown([](QDialog* window) {
-    window->grab();
-    window->close();
-  });
-  EXPECT_TRUE(Show());
-  EXPECT_TRUE(shown.shown());
-  EXPECT_EQ(server_.Paths(), QStringList{"/apps/crv2/adv/index.html"});
-
-  // Nor is a local file read.
-  WriteBytes(temp_.path() / "secret.txt", "secret");
-  TNewsBrowser browser;
-  const QVariant local = browser.loadResource(
-      QTextDocument::StyleSheetResource, QUrl::fromLocalFile(QString::fromStdString((temp_.path() / "secret.txt").string())));
-  EXPECT_TRUE(local.toByteArray().isEmpty());
-}
-
 TEST_F(NewsTest, StatusAndBusyCursorWhileThePageIsFetched) {
   PublishNews("<p>news</p>");
   class StatusOnly : public TUpdateWindow {
@@ -267,6 +405,157 @@ TEST_F(NewsTest, StatusAndBusyCursorWhileThePageIsFetched) {
   EXPECT_EQ(during, "Fetching " + server_.Url("/apps/crv2/adv/index.html"));
   EXPECT_TRUE(busy);
   EXPECT_EQ(window.status, "Ready");
+}
+
+TEST_F(NewsTest, HostilePagesAreShownWithinTheLimits) {
+  struct Case {
+    const char* what;
+    std::string page;
+    int ViewShape::*reaches;  // what the page runs into, kept up to its limit
+    int limit;
+  };
+  const Case cases[] = {
+      {"3000 nested tables", crvtest::HostileNewsPage("tables", 3000), &ViewShape::tableDepth,
+       TNewsLimits::kTableDepth},
+      {"1000 cells spanning 100000", crvtest::HostileNewsPage("spans", 1000), &ViewShape::columns,
+       TNewsLimits::kTableColumns},
+      {"20000 nested lists", crvtest::HostileNewsPage("lists", 20000), &ViewShape::listDepth,
+       TNewsLimits::kListDepth},
+  };
+  for (const Case& c : cases) {
+    PublishNews(c.page);
+    ViewShape shape;
+    WhenShown shown([&](QDialog* window) {
+      auto* browser = window->findChild<QTextBrowser*>("htmlPanel");
+      // Laid out to its end and drawn, as scrolling there would.
+      browser->verticalScrollBar()->setValue(browser->verticalScrollBar()->maximum());
+      window->grab();
+      shape = ShapeOf(browser->document());
+      window->close();
+    });
+    EXPECT_TRUE(Show()) << c.what;
+    EXPECT_TRUE(shown.shown()) << c.what;
+    EXPECT_EQ(shape.*c.reaches, c.limit) << c.what;
+    EXPECT_LE(shape.tableDepth, TNewsLimits::kTableDepth) << c.what;
+    EXPECT_LE(shape.rows, TNewsLimits::kTableRows) << c.what;
+    EXPECT_LE(shape.columns, TNewsLimits::kTableColumns) << c.what;
+    EXPECT_LE(shape.rowSpan, std::max(shape.rows, 1)) << c.what;
+    EXPECT_LE(shape.listDepth, TNewsLimits::kListDepth) << c.what;
+    EXPECT_LE(shape.blocks, TNewsLimits::kElements + TNewsLimits::kTableCells) << c.what;
+  }
+  EXPECT_TRUE(log_.isEmpty());
+}
+
+// Images named by local files, a FIFO among them, in every form a page can
+// name them, and the other ways a page points at a file.
+TEST_F(NewsTest, LocalFilesAreNeverRead) {
+  const std::filesystem::path local = LocalFiles();
+  const QString folder = QString::fromStdString(local.string());
+  Fifo fifo(local / "pipe");
+  QString page = "<html><head><link rel=\"stylesheet\" href=\"%1/style.css\"></head>"
+                 "<body background=\"%1/red.png\"><p>news</p>";
+  for (const char* name : {"%1/red.png", "file://%1/red.png", "red.png", "%1/pipe", "file://%1/pipe", "pipe"})
+    page += QStringLiteral("<p><img src=\"%1\" alt=\"[%1]\"></p>").arg(name);
+  page += "<table background=\"red.png\"><tr><td background=\"%1/red.png\">cell</td></tr></table>"
+          "<div style=\"background-image: url(%1/red.png)\">styled</div></body></html>";
+  PublishNews(page.arg(folder).toStdString());
+  // Relative names are tried in the working folder, if anywhere.
+  ScopedCurrentFolder current(local);
+  FolderWatch watch(local);
+  QImage drawn;
+  QString text;
+  WhenShown shown([&](QDialog* window) {
+    drawn = window->grab().toImage();
+    text = window->findChild<QTextBrowser*>("htmlPanel")->toPlainText();
+    window->close();
+  });
+  EXPECT_TRUE(Show());
+  EXPECT_TRUE(shown.shown());
+  EXPECT_TRUE(watch.Touched().isEmpty()) << watch.Touched().join(' ').toStdString();
+  EXPECT_FALSE(fifo.Opened());
+  EXPECT_FALSE(crvtest::HasColour(drawn, Qt::red, 40));
+  EXPECT_TRUE(text.contains("news"));
+  EXPECT_TRUE(text.contains(QStringLiteral("[%1/red.png]").arg(folder)));
+  EXPECT_TRUE(text.contains(QStringLiteral("[%1/pipe]").arg(folder)));
+}
+
+// Even an image the page was not cut down from: the view's own answer to
+// anything it was not given keeps Qt from reading the file itself.
+TEST_F(NewsTest, TheViewNeverTurnsToALocalFile) {
+  const std::filesystem::path local = LocalFiles();
+  const QString folder = QString::fromStdString(local.string());
+  ScopedCurrentFolder current(local);
+  FolderWatch watch(local);
+  TNewsBrowser browser;
+  browser.resize(400, 300);
+  browser.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+  browser.setHtml(QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"%1/style.css\"></head><body><p>text</p>"
+                                 "<img src=\"%1/red.png\"><img src=\"file://%1/red.png\"><img src=\"red.png\">"
+                                 "</body></html>")
+                      .arg(folder));
+  const QImage drawn = browser.grab().toImage();
+  EXPECT_TRUE(watch.Touched().isEmpty()) << watch.Touched().join(' ').toStdString();
+  EXPECT_FALSE(crvtest::HasColour(drawn, Qt::red, 40));
+  const QVariant image = browser.document()->resource(QTextDocument::ImageResource, QUrl(folder + "/red.png"));
+  EXPECT_EQ(image.value<QImage>().size(), QSize(1, 1));
+  EXPECT_EQ(image.value<QImage>().pixelColor(0, 0).alpha(), 0);
+  EXPECT_EQ(browser.loadResource(QTextDocument::StyleSheetResource, QUrl::fromLocalFile(folder + "/style.css")),
+            QVariant(QString()));
+}
+
+TEST_F(NewsTest, ImagesComeFromThePagesOwnServerOnly) {
+  TestHttpServer other(temp_.path() / "other");
+  WriteBytes(temp_.path() / "other" / "x.png", Png(40, 30, Qt::green).toStdString());
+  PublishBeside("banner.png", Png(40, 30, Qt::green));
+  PublishBeside("wide.png", Png(2000, 500, Qt::blue));
+  PublishBeside("huge.png", Png(3000, 3000, Qt::blue));
+  PublishBeside("text.png", "<p>not a picture</p>");
+  PublishBeside("style.css", "p { color: red }");
+  const QString port = server_.Host().section(':', 1);
+  QString page = "<html><head><link rel=\"stylesheet\" href=\"style.css\"></head><body><p>news</p>"
+                 "<p><img src=\"banner.png\" alt=\"[banner]\"></p><p><img src=\"/apps/crv2/adv/wide.png\"></p>";
+  const QStringList refused = {"huge.png", "text.png", other.Url("/x.png"), "http://localhost:" + port + "/y.png",
+                               "https://127.0.0.1:" + port + "/z.png", "data:image/png;base64," + Png(4, 4, Qt::green).toBase64()};
+  for (int i = 0; i < refused.size(); ++i)
+    page += QStringLiteral("<p><img src=\"%1\" alt=\"[refused %2]\"></p>").arg(refused[i]).arg(i);
+  PublishNews((page + "</body></html>").toStdString());
+  QImage drawn;
+  QString text;
+  ViewShape shape;
+  QList<QImage> images;
+  WhenShown shown([&](QDialog* window) {
+    auto* browser = window->findChild<QTextBrowser*>("htmlPanel");
+    drawn = window->grab().toImage();
+    text = browser->toPlainText();
+    shape = ShapeOf(browser->document());
+    for (const QString& name : shape.images)
+      images << browser->document()->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+    window->close();
+  });
+  EXPECT_TRUE(Show());
+  EXPECT_TRUE(shown.shown());
+  const QString folder = "/apps/crv2/adv/";
+  EXPECT_EQ(server_.Paths(), QStringList({folder + "index.html", folder + "banner.png", folder + "wide.png",
+                                          folder + "huge.png", folder + "text.png"}));
+  EXPECT_TRUE(other.Paths().isEmpty());
+  // Shown: the banner as it is, the wide picture scaled to fit.
+  EXPECT_TRUE(crvtest::HasColour(drawn, Qt::green, 40));
+  ASSERT_EQ(images.size(), 2);
+  EXPECT_EQ(images[0].size(), QSize(40, 30));
+  EXPECT_EQ(images[1].size(), QSize(TNewsLimits::kImageSide, TNewsLimits::kImageSide / 4));
+  for (int i = 0; i < refused.size(); ++i) EXPECT_TRUE(text.contains(QStringLiteral("[refused %1]").arg(i))) << i;
+  EXPECT_FALSE(text.contains("[banner]"));
+}
+
+TEST_F(NewsTest, APageWithoutABodyIsRefusedWithALogLine) {
+  PublishNews("<html><head><title>news</title><script>show()</script></head></html>");
+  WhenShown shown([](QDialog* window) { window->close(); });
+  EXPECT_FALSE(Show());
+  EXPECT_FALSE(shown.shown());
+  EXPECT_EQ(log_, QStringList({"Refused news page: no body"}));
+  EXPECT_TRUE(shell_.messages.isEmpty());
+  EXPECT_TRUE(owner_.findChildren<QDialog*>().isEmpty());
 }
 
 }  // namespace

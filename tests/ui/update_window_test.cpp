@@ -464,6 +464,19 @@ TEST_F(UpdateWindowTest, NewsThatDoesNotLoadShowsNothingAndIsNotTriedAgain) {
   EXPECT_TRUE(Child<QCheckBox>(*window, "cbShowNews")->isChecked());
 }
 
+TEST_F(UpdateWindowTest, NewsPageWithoutABodyIsRefusedAtStartUpOnlyInTheLog) {
+  Preferences("checkUpdates=0\n");
+  PublishNews("<html><head><title>news</title></head></html>");
+  WhenShown news([](QDialog* dialog) { dialog->close(); });
+  auto window = MakeWindow();
+  ASSERT_TRUE(WaitUntil([&] { return NewsRequests() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return !LogLines(*window).isEmpty(); }));
+  EXPECT_EQ(LogLines(*window), QStringList({"Refused news page: no body"}));
+  EXPECT_EQ(news.count(), 0);
+  EXPECT_TRUE(dialogs_->messages.isEmpty());
+  EXPECT_TRUE(Child<QCheckBox>(*window, "cbShowNews")->isChecked());
+}
+
 TEST_F(UpdateWindowTest, TickingShowNewsLaterShowsTheNewsAtTheNextActivationOnce) {
   Preferences(kQuiet);
   PublishNews("<p>news</p>");

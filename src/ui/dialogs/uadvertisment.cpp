@@ -1,21 +1,56 @@
 #include "ui/dialogs/uadvertisment.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPointer>
 #include <QScreen>
 #include <QStringDecoder>
+#include <algorithm>
 
+#include "settings/newspage.h"
 #include "settings/unetupdate.h"
 #include "settings/usettings.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui_TfmAdvertisment.h"
 
-QVariant TNewsBrowser::loadResource(int, const QUrl&) {
-  // A value that is not null, so the document does not go and read a local
-  // file of that name itself; an image of it stays empty.
-  return QByteArray("");
+namespace {
+
+// An image of the page as its file declares it: PNG, JPEG or GIF (the first
+// frame), of at most kImagePixels, scaled to fit kImageSide. A null image
+// for anything else.
+QImage DecodeNewsImage(const QByteArray& Bytes) {
+  QBuffer buffer;
+  buffer.setData(Bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  const QByteArray format = reader.format();
+  if (format != "png" && format != "jpeg" && format != "gif") return {};
+  const QSize size = reader.size();
+  if (size.isEmpty() || qint64(size.width()) * size.height() > TNewsLimits::kImagePixels) return {};
+  if (size.width() > TNewsLimits::kImageSide || size.height() > TNewsLimits::kImageSide)
+    reader.setScaledSize(size.scaled(TNewsLimits::kImageSide, TNewsLimits::kImageSide, Qt::KeepAspectRatio));
+  return reader.read();
+}
+
+}  // namespace
+
+QVariant TNewsBrowser::loadResource(int Type, const QUrl&) {
+  // Qt reads a local file of the name itself when the value is null, or
+  // when an image's value does not decode: a blank image and an empty text
+  // are values it takes as they are.
+  if (Type == QTextDocument::ImageResource) {
+    static const QImage blank = [] {
+      QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      return image;
+    }();
+    return blank;
+  }
+  return QString();
 }
 
 TfmAdvertisment::TfmAdvertisment(Dialogs& Shell, QWidget* parent)
@@ -47,8 +82,31 @@ bool TfmAdvertisment::Setup(const QString& URL) {
   QStringDecoder decoder = QStringDecoder::decoderForHtml(page.Body);
   if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Utf8);
   const QString html = decoder(page.Body);
-  ui->htmlPanel->setHtml(html);
+  const QDeadlineTimer images(FClient.TimeLimit());
+  const TNewsPage news =
+      ReduceNewsPage(html, FPage, [this, &images](const QUrl& address) { return FetchImage(address, images); });
+  if (!news.Ok) {
+    FError = news.Error;
+    if (FLog) FLog(QStringLiteral("Refused news page: ") + news.Error);
+    return false;
+  }
+  ui->htmlPanel->setHtml(news.Html);
   return true;
+}
+
+QString TfmAdvertisment::FetchImage(const QUrl& Address, const QDeadlineTimer& Deadline) {
+  const qint64 left = Deadline.remainingTime();
+  if (left <= 0) return {};
+  const int limit = FClient.TimeLimit();
+  FClient.SetTimeLimit(int(std::min<qint64>(limit, left)));
+  const HttpClient::Result reply = FClient.Get(Address.toString(QUrl::FullyEncoded), TNewsLimits::kImageBytes);
+  FClient.SetTimeLimit(limit);
+  const QImage image = reply.Ok ? DecodeNewsImage(reply.Body) : QImage();
+  if (image.isNull()) return {};
+  // A name of this window's own, which no page can point at.
+  const QString name = QStringLiteral("crv-news-image:%1").arg(++FImages);
+  ui->htmlPanel->document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+  return name;
 }
 
 bool TfmAdvertisment::DontShowAgain() const { return ui->cbDontShowAgain->isChecked(); }
@@ -81,12 +139,13 @@ void TfmAdvertisment::htmlPanelHotClick(const QUrl& Link) {
 }
 
 bool ShowAdvertisement(QWidget* Owner, TSettings& Settings, Dialogs& Shell, QCheckBox* ShowNews,
-                       HttpClient::Observer Fetching, TTimeBudget* Budget) {
+                       HttpClient::Observer Fetching, TTimeBudget* Budget, std::function<void(const QString&)> Log) {
   // Owned by the window that shows it; the guard notices should the owner
   // go first.
   QPointer<TfmAdvertisment> window = new TfmAdvertisment(Shell, Owner);
   window->Client().SetObserver(std::move(Fetching));
   window->Client().SetBudget(Budget);
+  window->SetLog(std::move(Log));
   bool shown = false;
   if (window->Setup(UrlAdvertisement())) {
     window->SetDontShowAgain(Settings.DontShowAds());

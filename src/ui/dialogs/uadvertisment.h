@@ -3,20 +3,23 @@
 #include <QDialog>
 #include <QTextBrowser>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 #include "settings/httpclient.h"
 
 class Dialogs;
 class QCheckBox;
+class QDeadlineTimer;
 class TSettings;
 
 namespace Ui {
 class TfmAdvertisment;
 }
 
-// The news page's view. It never fetches or reads anything the page refers
-// to (images, style sheets, local files): the page is shown as it came.
+// The news page's view. It never fetches or reads anything itself: the
+// page's images come with the page, and whatever else it might ask for
+// (another image, a style sheet) is nothing.
 class TNewsBrowser : public QTextBrowser {
   Q_OBJECT
  public:
@@ -27,7 +30,8 @@ class TNewsBrowser : public QTextBrowser {
 // The site-news window: one HTML page from the update server, a "Don't
 // show again" box and a "Close" button. A link clicked in the page opens in
 // the desktop's browser, for http, https and mailto only; a mail link keeps
-// its address and only its "subject" and "body" fields.
+// its address and only its "subject" and "body" fields. The page is shown
+// within TNewsLimits, with the images that its own server gives.
 class TfmAdvertisment : public QDialog {
   Q_OBJECT
  public:
@@ -35,8 +39,10 @@ class TfmAdvertisment : public QDialog {
   explicit TfmAdvertisment(Dialogs& Shell, QWidget* parent = nullptr);
   ~TfmAdvertisment() override;
 
-  // Fetches the page at URL and shows it. False, with nothing shown, when
-  // it did not arrive whole with status 200 within PageBytes.
+  // Fetches the page at URL, then its images from the same server (all of
+  // them within the client's time limit for one request), and shows it.
+  // False, with nothing shown, when it did not arrive whole with status 200
+  // within PageBytes, or when it has no body (which the log is told).
   bool Setup(const QString& URL);
   // The most the page may hold (UpdateLimits().NewsBytes at first).
   void SetPageBytes(qint64 Bytes) { FPageBytes = Bytes; }
@@ -44,12 +50,17 @@ class TfmAdvertisment : public QDialog {
   const QString& Error() const { return FError; }
 
   HttpClient& Client() { return FClient; }
+  // Where a refused page is reported (the main window's log).
+  void SetLog(std::function<void(const QString&)> Log) { FLog = std::move(Log); }
   bool DontShowAgain() const;
   void SetDontShowAgain(bool Value);
 
  private:
   // A link of the page was clicked.
   void htmlPanelHotClick(const QUrl& Link);
+  // Fetches the image at Address for the page and hands it to the view;
+  // the name it has there, or empty.
+  QString FetchImage(const QUrl& Address, const QDeadlineTimer& Deadline);
 
   std::unique_ptr<Ui::TfmAdvertisment> ui;
   Dialogs& FShell;
@@ -57,6 +68,8 @@ class TfmAdvertisment : public QDialog {
   qint64 FPageBytes;
   QString FError;
   QUrl FPage;
+  std::function<void(const QString&)> FLog;
+  int FImages = 0;
 };
 
 // Shows the news page at UrlAdvertisement modally when it loads, with
@@ -65,9 +78,11 @@ class TfmAdvertisment : public QDialog {
 // when given) becomes its inverse. A page that does not load shows nothing
 // and changes nothing. Returns whether the window was shown. Fetching is
 // told while the page is fetched; Budget, when given, is the time the fetch
-// may draw on (the start-up check's).
+// may draw on (the start-up check's); Log, when given, hears of a page that
+// was refused.
 bool ShowAdvertisement(QWidget* Owner, TSettings& Settings, Dialogs& Shell, QCheckBox* ShowNews,
-                       HttpClient::Observer Fetching = {}, TTimeBudget* Budget = nullptr);
+                       HttpClient::Observer Fetching = {}, TTimeBudget* Budget = nullptr,
+                       std::function<void(const QString&)> Log = {});
 
 // What a link of the news page hands to the desktop: an http or https
 // address as it is, a mail link with its address and only its "subject"

@@ -84,7 +84,8 @@ void TfmMain::ShowAdvertisement(TTimeBudget* Budget) {
   // Shown from the menu counts as shown in this run too: otherwise unticking
   // "Don't show again" there would bring the news back at the activation
   // that follows its closing.
-  if (::ShowAdvertisement(this, *FSettings, AppDialogs(), ui->cbShowNews, FetchingStatus(*this), Budget))
+  if (::ShowAdvertisement(this, *FSettings, AppDialogs(), ui->cbShowNews, FetchingStatus(*this), Budget,
+                          [this](const QString& line) { Say(line); }))
     FAdShowed = true;
   // At start-up the news is part of the check, which goes only to the log.
   if (Budget && !ranOutBefore && Budget->RanOut()) Say(UpdateStoppedText(*Budget));

@@ -738,23 +738,33 @@ QByteArray Compressed(const QByteArray& zeros, bool gzip) {
 }  // namespace
 
 TEST_F(NetUpdateTest, CompressedRepliesAreRefusedAtOnce) {
-  // 32 MiB of zeros in some 32 kB: a small bomb.
+  // 32 MiB of zeros in some 32 kB: a small bomb, whole or followed by more
+  // without end.
   const QByteArray zeros(32 << 20, '\0');
-  const std::pair<const char*, QByteArray> codings[] = {{"gzip", Compressed(zeros, true)},
-                                                        {"deflate", Compressed(zeros, false)}};
+  struct Case {
+    const char* coding;
+    QByteArray body;
+    bool endless;
+  };
+  const Case cases[] = {
+      {"gzip", Compressed(zeros, true), false},
+      {"deflate", Compressed(zeros, false), false},
+      {"gzip", Compressed(zeros, true), true},
+  };
   Publish("files.json", R"({"files":["bomb.s2p"]})");
   fs::create_directories(Data());
-  for (const auto& [coding, body] : codings) {
-    const QByteArray header = QByteArray("Content-Encoding: ") + coding + "\r\n";
-    const QString reason = QStringLiteral("compressed reply refused (Content-Encoding: %1)").arg(coding);
-    server_.Set(ServicePath("version.json"), TestHttpServer::WithHeaders(body, header));
-    server_.Set(ServicePath("bomb.s2p"), TestHttpServer::WithHeaders(body, header));
+  for (const Case& c : cases) {
+    TestHttpServer::Canned answer = c.endless ? TestHttpServer::Endless(c.body) : TestHttpServer::Status(200, c.body);
+    answer.headers = QByteArray("Content-Encoding: ") + c.coding + "\r\n";
+    const QString reason = QStringLiteral("compressed reply refused (Content-Encoding: %1)").arg(c.coding);
+    server_.Set(ServicePath("version.json"), answer);
+    server_.Set(ServicePath("bomb.s2p"), answer);
     TNetUpdate net;
     std::vector<QString> log;
     net.SetLog([&](const QString& line) { log.push_back(line); });
     try {
       net.NetVersion();
-      ADD_FAILURE() << coding << ": no error";
+      ADD_FAILURE() << c.coding << ": no error";
     } catch (const TNetError& e) {
       EXPECT_EQ(QString(e.what()), UrlUpdateBase() + "version.json: " + reason);
     }
@@ -762,7 +772,7 @@ TEST_F(NetUpdateTest, CompressedRepliesAreRefusedAtOnce) {
     net.SetBaseDoc(Str(Data()));
     net.UpdateFiles();
     EXPECT_EQ(log, std::vector<QString>{"Download failed: " + UrlUpdateBase() + "bomb.s2p: " + reason});
-    EXPECT_EQ(Tree(Data()), std::vector<std::string>{}) << coding;
+    EXPECT_EQ(Tree(Data()), std::vector<std::string>{}) << c.coding;
   }
 }
 

@@ -57,27 +57,39 @@ class TestHttpServer {
     int intervalMs = 0;    // Trickle: time between pieces
     QByteArray headers;    // more header lines, each ending in CR LF
   };
-  static Canned Status(int status, QByteArray body) { return {status, std::move(body), Behaviour::Answer, {}}; }
-  static Canned Redirect(int status, QByteArray location) {
-    return {status, "moved", Behaviour::Answer, std::move(location)};
-  }
-  static Canned CutOff(QByteArray body) { return {200, std::move(body), Behaviour::CloseMidBody, {}}; }
-  static Canned Silent() { return {200, {}, Behaviour::NeverAnswer, {}}; }
-  static Canned Endless(QByteArray start) { return {200, std::move(start), Behaviour::Endless, {}}; }
-  static Canned Trickle(QByteArray body, int pieceBytes, int intervalMs) {
-    return {200, std::move(body), Behaviour::Trickle, {}, -1, pieceBytes, intervalMs};
-  }
-  static Canned Declare(qint64 length, QByteArray start) {
-    return {200, std::move(start), Behaviour::DeclareMore, {}, length};
-  }
-  static Canned EndlessHead(int lineLetters) { return {200, {}, Behaviour::EndlessHead, {}, -1, lineLetters}; }
-  static Canned Raw(QByteArray answer) { return {200, std::move(answer), Behaviour::Raw, {}}; }
-  // Status 200 with the body and more header lines.
-  static Canned WithHeaders(QByteArray body, QByteArray headers) {
-    Canned answer = Status(200, std::move(body));
-    answer.headers = std::move(headers);
+  static Canned Make(Behaviour behaviour, QByteArray body = {}, int status = 200) {
+    Canned answer;
+    answer.status = status;
+    answer.body = std::move(body);
+    answer.behaviour = behaviour;
     return answer;
   }
+  static Canned Status(int status, QByteArray body) { return Make(Behaviour::Answer, std::move(body), status); }
+  static Canned Redirect(int status, QByteArray location) {
+    Canned answer = Make(Behaviour::Answer, "moved", status);
+    answer.location = std::move(location);
+    return answer;
+  }
+  static Canned CutOff(QByteArray body) { return Make(Behaviour::CloseMidBody, std::move(body)); }
+  static Canned Silent() { return Make(Behaviour::NeverAnswer); }
+  static Canned Endless(QByteArray start) { return Make(Behaviour::Endless, std::move(start)); }
+  static Canned Trickle(QByteArray body, int pieceBytes, int intervalMs) {
+    Canned answer = Make(Behaviour::Trickle, std::move(body));
+    answer.pieceBytes = pieceBytes;
+    answer.intervalMs = intervalMs;
+    return answer;
+  }
+  static Canned Declare(qint64 length, QByteArray start) {
+    Canned answer = Make(Behaviour::DeclareMore, std::move(start));
+    answer.declared = length;
+    return answer;
+  }
+  static Canned EndlessHead(int lineLetters) {
+    Canned answer = Make(Behaviour::EndlessHead);
+    answer.pieceBytes = lineLetters;
+    return answer;
+  }
+  static Canned Raw(QByteArray answer) { return Make(Behaviour::Raw, std::move(answer)); }
 
   explicit TestHttpServer(std::filesystem::path root);
   ~TestHttpServer();

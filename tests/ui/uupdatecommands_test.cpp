@@ -450,12 +450,14 @@ TEST_F(UpdateCommandsTest, TheWorkBetweenRequestsCountsAgainstTheLimit) {
     const char* what;
     bool update;            // else the check
     const char* slowAfter;  // the fetch after which the repaint is slow
+    std::vector<QString> log;
     QStringList paths;
     std::vector<std::string> tree;
   };
+  const QString stopped = "Update stopped: not finished within 2 s";
   const Case cases[] = {
-      {"update", true, "f1.gls", {"/apps/crv/files.json", "/apps/crv/f1.gls"}, {"f1.gls"}},
-      {"check", false, "version.json", {"/apps/crv/version.json"}, {}},
+      {"update", true, "f1.gls", {stopped}, {"/apps/crv/files.json", "/apps/crv/f1.gls"}, {"f1.gls"}},
+      {"check", false, "version.json", {"checkForUpdates #1", stopped}, {"/apps/crv/version.json"}, {}},
   };
   Publish("version.json", R"({"major":"2","minor":"0","revision":"16","build":"5"})");
   Publish("files.json", R"({"files":["f1.gls","f2.gls","f3.gls"]})");
@@ -470,8 +472,7 @@ TEST_F(UpdateCommandsTest, TheWorkBetweenRequestsCountsAgainstTheLimit) {
         QThread::msleep(limits_.CommandMs);
     };
     EXPECT_FALSE(c.update ? Commands(shell_).TestUpdate() : Commands(shell_).CheckForUpdates2()) << c.what;
-    const QString stopped = "Update stopped: not finished within 2 s";
-    EXPECT_EQ(window_.log.back(), stopped) << c.what;
+    EXPECT_EQ(window_.log, c.log) << c.what;
     EXPECT_EQ(window_.status, stopped) << c.what;
     EXPECT_EQ(server_.Paths(), c.paths) << c.what;
     EXPECT_EQ(Tree(Data()), c.tree) << c.what;

@@ -245,9 +245,10 @@ void THttpReply::EndOfHead() {
         Fail(QStringLiteral("invalid Content-Length"));
         return;
       }
-      // Past 2^60 every length is over any cap: it stays there.
+      // Past 2^60 every length is over any cap: it stays there, and never
+      // wraps round to a small one.
       qint64 value = 0;
-      for (const char c : digits) value = std::min(value * 10 + (c - '0'), kHugeLength);
+      for (const char c : digits) value = value >= kHugeLength / 10 ? kHugeLength : value * 10 + (c - '0');
       if (length >= 0 && value != length) {
         Fail(QStringLiteral("conflicting Content-Length"));
         return;

@@ -59,6 +59,12 @@ std::vector<Answer> Answers() {
        "reply larger than 4096 bytes"},
       {"a length past any cap", Ok("Content-Length: 99999999999999999999999999\r\n\r\n"), {},
        "reply larger than 4096 bytes"},
+      // Found by fuzzing: the saturation itself overflowed. 2^64 + 5 would
+      // wrap round to 5.
+      {"a length of 21 digits", Ok("Content-Length: 179223372036854775808\r\n\r\n"), {},
+       "reply larger than 4096 bytes"},
+      {"a length that wraps round", Ok("Content-Length: 18446744073709551621\r\n\r\nhello"), {},
+       "reply larger than 4096 bytes"},
       {"a chunk over the cap", chunked + "1001\r\n", {}, "reply larger than 4096 bytes"},
       {"chunks over the cap together", chunked + "800\r\n" + QByteArray(2048, 'x') + "\r\n801\r\n", {},
        "reply larger than 4096 bytes"},

@@ -726,11 +726,9 @@ TEST_F(NetUpdateTest, HeaderLinesWithoutEndEndAtTheirCap) {
 
 namespace {
 
-// A body of zero bytes compressed, as "deflate" (a zlib stream) or "gzip"
-// (the same data in a gzip frame, whose check sum is never reached).
-QByteArray Compressed(const QByteArray& zeros, bool gzip) {
-  const QByteArray zlib = qCompress(zeros, 9).mid(4);
-  if (!gzip) return zlib;
+// A zlib stream, as a "deflate" body is, in a gzip frame (whose check sum
+// is never reached).
+QByteArray Gzip(const QByteArray& zlib) {
   return QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + zlib.mid(2, zlib.size() - 6) +
          QByteArray(8, '\0');
 }
@@ -740,16 +738,16 @@ QByteArray Compressed(const QByteArray& zeros, bool gzip) {
 TEST_F(NetUpdateTest, CompressedRepliesAreRefusedAtOnce) {
   // 32 MiB of zeros in some 32 kB: a small bomb, whole or followed by more
   // without end.
-  const QByteArray zeros(32 << 20, '\0');
+  const QByteArray deflate = qCompress(QByteArray(32 << 20, '\0'), 9).mid(4);
   struct Case {
     const char* coding;
     QByteArray body;
     bool endless;
   };
   const Case cases[] = {
-      {"gzip", Compressed(zeros, true), false},
-      {"deflate", Compressed(zeros, false), false},
-      {"gzip", Compressed(zeros, true), true},
+      {"gzip", Gzip(deflate), false},
+      {"deflate", deflate, false},
+      {"gzip", Gzip(deflate), true},
   };
   Publish("files.json", R"({"files":["bomb.s2p"]})");
   fs::create_directories(Data());

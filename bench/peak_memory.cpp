@@ -24,6 +24,10 @@
 //                               shown and laid out to its end: the time
 //                               from the page's arrival to the drawn
 //                               window, and how far the peak rose over idle
+//   crv_peak checks [N]         the window with the start-up check (no
+//                               news), then N times (3) Help > Check
+//                               updates against CRV_UPDATE_HOST: the time
+//                               of each and the peak after each
 // Prints the file size, the peak resident size and their ratio. The figure
 // is the kernel's (getrusage), the same that /usr/bin/time -v reports.
 #include <malloc.h>
@@ -51,6 +55,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -91,7 +96,7 @@ void Drain() {
 
 int Usage() {
   std::fputs("usage: crv_peak reader FILE | crv_peak window [FILE [TAB]] | crv_peak goals FILE | crv_peak update | "
-             "crv_peak news FILE\n",
+             "crv_peak news FILE | crv_peak checks [N]\n",
              stderr);
   return 2;
 }
@@ -141,14 +146,16 @@ int Window(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   const PrivateHome home;
   const bool update = std::string(argv[1]) == "update";
-  if (update) {
+  const bool checks = std::string(argv[1]) == "checks";
+  if (update || checks) {
     fs::create_directories(home.Path / "crv");
-    std::ofstream(home.Path / "crv" / "crv.ini") << "[main]\ncheckUpdates=0\ndontShowAds=1\n";
+    std::ofstream(home.Path / "crv" / "crv.ini")
+        << "[main]\ncheckUpdates=" << (checks ? 1 : 0) << "\ndontShowAds=1\n";
   }
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   InstallPlatformFolders();
-  const std::string path = argc > 2 ? argv[2] : "";
+  const std::string path = argc > 2 && !checks ? argv[2] : "";
   {
     QStringList arguments;
     if (!path.empty()) arguments << QString::fromStdString(path);
@@ -164,7 +171,18 @@ int Window(int argc, char** argv) {
       window.TestUpdate();
       std::printf("update: %s; ", window.findChild<QLabel*>("lStatus")->text().toUtf8().constData());
     }
-    if (argc > 3) {
+    if (checks) {
+      std::printf("peak %.1f MB\n", PeakMB());
+      const int count = argc > 2 ? std::atoi(argv[2]) : 3;
+      for (int i = 0; i < count; ++i) {
+        const auto start = Clock::now();
+        window.findChild<QAction*>("miUpdates")->trigger();
+        Drain();
+        std::printf("check %d: %.0f ms, peak %.1f MB, %s\n", i + 1, MsSince(start), PeakMB(),
+                    window.findChild<QLabel*>("lStatus")->text().left(80).toUtf8().constData());
+      }
+    }
+    if (argc > 3 && !checks) {
       window.findChild<QTabWidget*>("PC")->setCurrentWidget(window.findChild<QWidget*>(argv[3]));
       Drain();
       std::printf("%s shown after %.0f ms more; ", argv[3],
@@ -335,5 +353,6 @@ int main(int argc, char** argv) {
   if (mode == "goals" && argc == 3) return Goals(argv);
   if (mode == "update" && argc == 2) return Window(argc, argv);
   if (mode == "news" && argc == 3) return News(argv);
+  if (mode == "checks" && argc <= 3) return Window(argc, argv);
   return Usage();
 }

@@ -97,9 +97,10 @@ bool TConfinedFile::Open() {
   if (FDir < 0) return Fail(why.Text, why.Link);
   const QByteArray last = QFile::encodeName(FParts.last());
   if (IsLink(FDir, last)) return Fail(Path() + QStringLiteral(" is a link"), true);
+  // A short name of its own: the destination's name may already be as long
+  // as a name can be.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const QByteArray temporary =
-        last + ".part" + QByteArray::number(QRandomGenerator::global()->generate() % 1000000);
+    const QByteArray temporary = ".crv-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".part";
     FFile = ::openat(FDir, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (FFile >= 0) {
       FTemporary = temporary;

@@ -16,9 +16,10 @@
 // valid UTF-16 (a lone surrogate).
 QStringList NameParts(const QString& Name);
 
-// A file written through a temporary file beside it, which replaces it by a
-// rename (that never follows a link) only when committed; a file that is
-// not committed leaves nothing behind.
+// A file written through a temporary file beside it (of a short name of its
+// own, ".crv-<random>.part"), which replaces it by a rename (that never
+// follows a link) only when committed; a file that is not committed leaves
+// nothing behind.
 class TConfinedFile {
  public:
   TConfinedFile(QString Folder, QString Name);

@@ -1,14 +1,14 @@
 #include "settings/httpclient.h"
 
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+
+#include "settings/httpreply.h"
 
 namespace {
 
@@ -32,6 +32,29 @@ class RequestNotice {
   bool cursor_ = false;
 };
 
+bool Visible(const QByteArray& text) {
+  return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c > 0x20 && c < 0x7f; });
+}
+
+// The request line and header lines of a GET of Url; empty when the address
+// or a header cannot go into a request as it is.
+QByteArray RequestHead(const QUrl& url, const HttpClient::Headers& headers) {
+  if (!url.isValid() || url.scheme() != QLatin1String("http") || url.host().isEmpty()) return {};
+  QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
+  if (target.isEmpty()) target = "/";
+  if (url.hasQuery()) target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+  const QByteArray host = url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1();
+  if (!Visible(target) || !Visible(host)) return {};
+  QByteArray head = "GET " + target + " HTTP/1.1\r\nHost: " + host +
+                    "\r\nConnection: close\r\nAccept-Encoding: identity\r\n";
+  for (const auto& [name, value] : headers) {
+    if (!Visible(name) || name.contains(':') || value.contains('\r') || value.contains('\n') || value.contains('\0'))
+      return {};
+    head += name + ": " + value + "\r\n";
+  }
+  return head + "\r\n";
+}
+
 }  // namespace
 
 QString SecondsText(int Milliseconds) {
@@ -40,122 +63,123 @@ QString SecondsText(int Milliseconds) {
   return tenths == 0 ? QString::number(whole) : QString::number(whole) + '.' + QString::number(tenths);
 }
 
-QString TTimeBudget::RanOutText() const {
-  return QStringLiteral("no answer within %1 s").arg(SecondsText(FLimitMs));
+TTimeBudget::TTimeBudget(int LimitMs) : FLimitMs(LimitMs) { Start(); }
+
+qint64 TTimeBudget::RemainingMs() const {
+  const qint64 spent = FSpentMs + (FRunning ? FClock.elapsed() : 0);
+  return FLimitMs > spent ? FLimitMs - spent : 0;
 }
 
-HttpClient::HttpClient() : FManager(std::make_unique<QNetworkAccessManager>()) {}
+void TTimeBudget::Stop() {
+  if (!FRunning) return;
+  FSpentMs += FClock.elapsed();
+  FRunning = false;
+}
 
-HttpClient::~HttpClient() = default;
+void TTimeBudget::Start() {
+  if (FRunning) return;
+  FClock.start();
+  FRunning = true;
+}
+
+void TTimeBudget::SetRanOut(bool RequestWaiting) {
+  if (FRanOut) return;
+  FRanOut = true;
+  FWaiting = RequestWaiting;
+}
+
+QString TTimeBudget::RanOutText() const {
+  return (FWaiting ? QStringLiteral("no answer within %1 s") : QStringLiteral("not finished within %1 s"))
+      .arg(SecondsText(FLimitMs));
+}
 
 QString HttpClient::Stream(const QString& Url, qint64 MaxBytes, const Sink& Body, const Headers& RequestHeaders) {
   FOutOfTime = false;
+  FTooLarge = false;
   const QUrl url(Url);
-  if (!url.isValid() || url.isRelative()) return QStringLiteral("not a valid address");
+  const QByteArray head = RequestHead(url, RequestHeaders);
+  if (head.isEmpty()) return QStringLiteral("not a valid address");
 
+  // With nothing left of the budget the request does not start.
+  if (FBudget && (FBudget->RanOut() || FBudget->Expired())) {
+    FBudget->SetRanOut();
+    FOutOfTime = true;
+    return FBudget->RanOutText();
+  }
+  RequestNotice notice(FObserver, Url);
   // The request waits for what is left of the budget when that is less than
-  // its own limit; with nothing left it does not start.
+  // its own limit.
   int limitMs = FTimeLimitMs;
   bool budgetBinds = false;
-  if (FBudget) {
-    if (FBudget->RanOut() || FBudget->RemainingMs() <= 0) {
-      FBudget->SetRanOut();
-      FOutOfTime = true;
-      return FBudget->RanOutText();
-    }
-    if (FBudget->RemainingMs() < limitMs) {
-      limitMs = int(FBudget->RemainingMs());
-      budgetBinds = true;
-    }
+  if (FBudget && FBudget->RemainingMs() < limitMs) {
+    limitMs = int(FBudget->RemainingMs());
+    budgetBinds = true;
   }
 
-  QNetworkRequest request(url);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  for (const auto& [name, value] : RequestHeaders) request.setRawHeader(name, value);
-
-  RequestNotice notice(FObserver, Url);
-  QElapsedTimer clock;
-  clock.start();
-  std::unique_ptr<QNetworkReply> reply(FManager->get(request));
-  // The network layer stops reading from the connection while this much is
+  QTcpSocket socket;
+  // The socket stops reading from the connection while this much is
   // waiting, so memory stays flat however fast or large the body comes.
-  reply->setReadBufferSize(kReadBufferBytes);
-
+  socket.setReadBufferSize(kReadBufferBytes);
+  THttpReply reply(MaxBytes);
   QEventLoop loop;
-  bool timedOut = false;
-  bool refused = false;   // status other than 200, too large, or the sink gave up
-  bool tooLarge = false;  // declared or delivered more than MaxBytes
-  int status = 0;
-  qint64 received = 0;
   QTimer limit;
   limit.setSingleShot(true);
+  bool ended = false;
+  bool timedOut = false;
+  QString failure;
+  // Ends the request at once, whatever is still under way.
+  const auto end = [&](const QString& why) {
+    if (ended) return;
+    ended = true;
+    failure = why;
+    socket.abort();
+    loop.quit();
+  };
+  const auto take = [&](const QByteArray& bytes) {
+    QByteArray body;
+    const THttpReply::TState state = reply.Feed(bytes, body);
+    if (!body.isEmpty() && !Body(body)) {
+      end(QStringLiteral("the body could not be written"));
+    } else if (state == THttpReply::TState::Failed) {
+      FTooLarge = reply.TooLarge();
+      end(reply.Error());
+    } else if (state == THttpReply::TState::Done) {
+      end({});
+    }
+  };
+  const auto drain = [&] {
+    while (!ended && socket.bytesAvailable() > 0) take(socket.read(kReadBufferBytes));
+  };
+  const auto closed = [&] {
+    drain();
+    if (ended) return;
+    const bool whole = reply.Close() == THttpReply::TState::Done;
+    FTooLarge = reply.TooLarge();
+    end(whole ? QString() : reply.Error());
+  };
+  QObject::connect(&socket, &QTcpSocket::connected, &loop, [&] { socket.write(head); });
+  QObject::connect(&socket, &QIODevice::readyRead, &loop, drain);
+  QObject::connect(&socket, &QAbstractSocket::disconnected, &loop, closed);
+  QObject::connect(&socket, &QAbstractSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError error) {
+    if (error == QAbstractSocket::RemoteHostClosedError)
+      closed();
+    else
+      end(socket.errorString());
+  });
   QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
     timedOut = true;
-    reply->abort();
+    end(QStringLiteral("no complete answer within %1 s").arg(SecondsText(limitMs)));
   });
-  // Statuses of 400 and up end in an error of the reply anyway; aborting
-  // those as well would report the error twice.
-  const auto refuse = [&] {
-    refused = true;
-    if (status < 400) reply->abort();
-  };
-  const auto take = [&](const QByteArray& piece) {
-    received += piece.size();
-    if (received > MaxBytes) {
-      tooLarge = true;
-      refuse();
-    } else if (!Body(piece)) {
-      refuse();
-    }
-  };
-  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
-    status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (refused) return;
-    bool declared = false;
-    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&declared);
-    if (status != 200) {
-      refuse();
-    } else if (declared && length > MaxBytes) {
-      tooLarge = true;
-      refuse();
-    }
-  });
-  QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
-    if (refused) {
-      // A refused body is dropped as it comes, and no more than a whole one.
-      received += reply->skip(reply->bytesAvailable());
-      if (received > MaxBytes) reply->abort();
-      return;
-    }
-    status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 200)
-      refuse();
-    else
-      take(reply->readAll());
-  });
-  QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
   limit.start(limitMs);
-  if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  socket.connectToHost(url.host(), quint16(url.port(80)));
+  if (!ended) loop.exec(QEventLoop::ExcludeUserInputEvents);
   limit.stop();
-  if (FBudget) FBudget->Spend(clock.elapsed());
 
-  status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (timedOut) {
-    if (budgetBinds) {
-      FBudget->SetRanOut();
-      FOutOfTime = true;
-    }
-    return QStringLiteral("no complete answer within %1 s").arg(SecondsText(limitMs));
+  if (timedOut && FBudget && (budgetBinds || FBudget->Expired())) {
+    FBudget->SetRanOut(true);
+    FOutOfTime = true;
   }
-  if (status != 0 && status != 200) return QStringLiteral("HTTP status %1").arg(status);
-  // Whatever is left after the last readyRead, of a whole answer.
-  if (!refused && reply->error() == QNetworkReply::NoError && status == 200 && reply->bytesAvailable() > 0)
-    take(reply->readAll());
-  if (tooLarge) return QStringLiteral("reply larger than %1 bytes").arg(MaxBytes);
-  if (refused) return QStringLiteral("the body could not be written");
-  if (reply->error() != QNetworkReply::NoError) return reply->errorString();
-  if (status != 200) return QStringLiteral("no HTTP answer");
-  return {};
+  return failure;
 }
 
 HttpClient::Result HttpClient::Get(const QString& Url, qint64 MaxBytes, const Headers& RequestHeaders) {

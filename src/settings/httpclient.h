@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -8,49 +9,65 @@
 #include <memory>
 #include <utility>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 // "2", "0.3": a time in milliseconds as whole seconds and tenths.
 QString SecondsText(int Milliseconds);
 
-// The time one command may spend waiting for answers, shared by all of its
-// requests: each request may wait only for what is left, and once it is
-// used up no further request starts. Only the time spent in requests
-// counts, so a command whose requests run apart (the start-up check and the
-// news at the first activation) shares one budget.
+// The time one command may take, by the clock: from its start while it
+// runs, its requests and all the work between them (parsing, testing and
+// writing files, logging, repainting) alike. Each request waits only for
+// what is left, and once it is used up the command stops. The clock can be
+// stopped and started again, so a command done in two phases (the start-up
+// check and the news at the first activation) shares one budget without
+// the idle time between them.
 class TTimeBudget {
  public:
-  explicit TTimeBudget(int LimitMs) : FLimitMs(LimitMs) {}
+  // Running from now.
+  explicit TTimeBudget(int LimitMs);
 
   int LimitMs() const { return FLimitMs; }
-  qint64 RemainingMs() const { return FLimitMs > FSpentMs ? FLimitMs - FSpentMs : 0; }
+  qint64 RemainingMs() const;
+  bool Expired() const { return RemainingMs() <= 0; }
+  // Stops the clock, and starts it again.
+  void Stop();
+  void Start();
+  bool Running() const { return FRunning; }
+  // Counts time as if it had passed.
   void Spend(qint64 Milliseconds) { FSpentMs += Milliseconds; }
-  // A request ended, or did not start, because the time was used up.
+  // The command stopped because the time was used up; RequestWaiting: a
+  // request was still waiting for its answer then. The first call counts.
   bool RanOut() const { return FRanOut; }
-  void SetRanOut() { FRanOut = true; }
-  // "no answer within N s".
+  void SetRanOut(bool RequestWaiting = false);
+  // "no answer within N s" when a request was waiting, else "not finished
+  // within N s".
   QString RanOutText() const;
 
  private:
   int FLimitMs;
-  qint64 FSpentMs = 0;
+  qint64 FSpentMs = 0;  // before the clock last started
+  QElapsedTimer FClock;
+  bool FRunning = false;
   bool FRanOut = false;
+  bool FWaiting = false;
 };
 
-// A blocking HTTP GET for the update client and the news window. Each
-// request waits in a local event loop that takes no user input, so the
+// A blocking HTTP/1.1 GET for the update client and the news window, of our
+// own over a TCP socket: Qt's access manager sets no bound on the bytes of
+// a reply's headers and reads them in a thread of its own, which a deadline
+// cannot stop at once and which its teardown waits for.
+// Each request waits in a local event loop that takes no user input, so the
 // window stays still while it runs; it ends after the time limit at the
-// latest (connecting and transferring together), or earlier when the
-// budget it draws on runs out. A reply that declares or delivers more than
-// the caller's byte cap ends at once. Redirects are not followed: only a
-// complete answer with status 200 succeeds. While a request runs the cursor
-// is busy and the observer is told what is fetched.
+// latest (connecting and transferring together), or earlier when the budget
+// it draws on runs out, and the connection is then dropped at once. The
+// reply is read within the bounds of THttpReply (capped headers, no
+// compression); a body that declares or delivers more than the caller's
+// byte cap ends at once. Redirects are not followed: only a complete answer
+// with status 200 succeeds. While a request runs the cursor is busy and the
+// observer is told what is fetched.
 class HttpClient {
  public:
   static constexpr int kDefaultTimeLimitMs = 10000;
-  // What the network layer holds of a reply before it stops reading from
-  // the connection; the body is taken from there piece by piece.
+  // What the socket holds of a reply before it stops reading from the
+  // connection; the body is taken from there piece by piece.
   static constexpr qint64 kReadBufferBytes = 256 * 1024;
 
   using Headers = QList<std::pair<QByteArray, QByteArray>>;
@@ -70,8 +87,7 @@ class HttpClient {
     QString Error;    // why it failed, when not Ok
   };
 
-  HttpClient();
-  ~HttpClient();
+  HttpClient() = default;
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
@@ -83,6 +99,8 @@ class HttpClient {
   TTimeBudget* Budget() const { return FBudget; }
   // The last request failed because the budget ran out.
   bool OutOfTime() const { return FOutOfTime; }
+  // The last request failed because its reply was over the byte cap.
+  bool TooLarge() const { return FTooLarge; }
 
   // GET into memory, with the given request headers; at most MaxBytes.
   Result Get(const QString& Url, qint64 MaxBytes, const Headers& RequestHeaders = {});
@@ -92,9 +110,9 @@ class HttpClient {
   QString Stream(const QString& Url, qint64 MaxBytes, const Sink& Body, const Headers& RequestHeaders = {});
 
  private:
-  std::unique_ptr<QNetworkAccessManager> FManager;
   int FTimeLimitMs = kDefaultTimeLimitMs;
   Observer FObserver;
   TTimeBudget* FBudget = nullptr;
   bool FOutOfTime = false;
+  bool FTooLarge = false;
 };

@@ -137,6 +137,20 @@ void TNetUpdate::StopWhenOutOfTime() const {
   if (FClient.OutOfTime()) throw TOutOfTime(FClient.Budget()->RanOutText().toStdString());
 }
 
+void TNetUpdate::CheckClock() const {
+  TTimeBudget* budget = FClient.Budget();
+  if (!budget || !budget->Expired()) return;
+  budget->SetRanOut();
+  throw TOutOfTime(budget->RanOutText().toStdString());
+}
+
+void TNetUpdate::CheckNewEntry() const {
+  if (FNewEntries < FLimits.NewEntries) return;
+  throw TLimitReached(QStringLiteral("more than %1 new files and folders; the rest comes with the next update")
+                          .arg(FLimits.NewEntries)
+                          .toStdString());
+}
+
 void TNetUpdate::Log(const QString& Line) const {
   if (FLog) FLog(Line);
 }
@@ -163,7 +177,11 @@ QJsonObject JsonObject(const QByteArray& body, const QString& url) {
 
 }  // namespace
 
-std::unique_ptr<TVersion> TNetUpdate::NetVersion() { return ReadVersion(GetJson(QStringLiteral("version.json"))); }
+std::unique_ptr<TVersion> TNetUpdate::NetVersion() {
+  std::unique_ptr<TVersion> published = ReadVersion(GetJson(QStringLiteral("version.json")));
+  CheckClock();
+  return published;
+}
 
 std::unique_ptr<TVersion> TNetUpdate::ReadVersion(const QByteArray& Body) {
   // Starts as the running version: a member the server leaves out keeps it.
@@ -199,6 +217,7 @@ void TNetUpdate::NetFiles() {
   FFolders.clear();
   FFiles.clear();
   ReadFiles(GetJson(QStringLiteral("files.json")));
+  CheckClock();
 }
 
 void TNetUpdate::ReadFiles(const QByteArray& Body) {
@@ -206,17 +225,23 @@ void TNetUpdate::ReadFiles(const QByteArray& Body) {
   FFiles.clear();
   const QJsonObject document = JsonObject(Body, FBaseURL + QStringLiteral("files.json"));
   const std::pair<const char*, QStringList*> lists[] = {{"folders", &FFolders}, {"files", &FFiles}};
+  // A list may hold any number of refused names: the first few are logged,
+  // then how many more there were.
+  qsizetype refused = 0;
   for (const auto& [name, list] : lists) {
     for (const QJsonValue item : document.value(QLatin1String(name)).toArray()) {
       if (!item.isString()) continue;
       const QString entry = item.toString();
-      if (IsSafeRelativeName(entry))
+      if (IsSafeRelativeName(entry)) {
         list->append(entry);
-      else
+      } else if (++refused <= kRefusedNamesLogged) {
         Log(QStringLiteral("Refused %1 name from files.json: %2")
                 .arg(list == &FFolders ? QStringLiteral("folder") : QStringLiteral("file"), entry));
+      }
     }
   }
+  if (refused > kRefusedNamesLogged)
+    Log(QStringLiteral("Refused %1 more names from files.json").arg(refused - kRefusedNamesLogged));
 }
 
 QString TNetUpdate::LocalPath(const QString& FName) const {
@@ -249,14 +274,18 @@ bool TNetUpdate::TestFile(const QString& FName) const {
 }
 
 bool TNetUpdate::TestFolders() const {
-  for (const QString& name : FFolders)
+  for (const QString& name : FFolders) {
+    CheckClock();
     if (!TestFolder(name)) return false;
+  }
   return true;
 }
 
 bool TNetUpdate::TestFiles() const {
-  for (const QString& name : FFiles)
+  for (const QString& name : FFiles) {
+    CheckClock();
     if (!TestFile(name)) return false;
+  }
   return true;
 }
 
@@ -264,16 +293,20 @@ bool TNetUpdate::TestAll() const { return TestFiles() && TestFolders(); }
 
 void TNetUpdate::UpdateFolders() {
   for (const QString& name : FFolders) {
+    CheckClock();
     if (TestFolder(name)) continue;
     if (LocalPath(name).isEmpty()) {
       Log(QStringLiteral("Refused folder name: ") + name);
       continue;
     }
+    CheckNewEntry();
     // One level only: a parent listed after its child is made first on the
     // next run.
     QString why;
     switch (MakeConfinedFolder(FBaseDoc, name, &why)) {
       case TFolderResult::Made:
+        ++FNewEntries;
+        break;
       case TFolderResult::Present:
         break;
       case TFolderResult::LinkInTheWay:
@@ -287,8 +320,10 @@ void TNetUpdate::UpdateFolders() {
 }
 
 void TNetUpdate::UpdateFiles() {
-  for (const QString& name : FFiles)
+  for (const QString& name : FFiles) {
+    CheckClock();
     if (!TestFile(name)) DownloadFile(name);
+  }
 }
 
 bool TNetUpdate::DownloadFile(const QString& FName) {
@@ -296,7 +331,24 @@ bool TNetUpdate::DownloadFile(const QString& FName) {
     Log(QStringLiteral("Refused file name: ") + FName);
     return false;
   }
-  return Download(RemoteUrl(FName), FBaseDoc, FName, FLimits.DataFileBytes);
+  CheckNewEntry();
+  const QString bytesReached = QStringLiteral("more than %1 bytes of data files; the rest comes with the next update")
+                                   .arg(FLimits.UpdateBytes);
+  const qint64 left = FLimits.UpdateBytes - FDataBytes;
+  if (left <= 0) throw TLimitReached(bytesReached.toStdString());
+  // The file may take what is left of the Update's bytes, when that is less
+  // than its own cap.
+  const bool totalBinds = left < FLimits.DataFileBytes;
+  CleanOld();
+  const TFetched fetched = Fetch(RemoteUrl(FName), FBaseDoc, FName, totalBinds ? left : FLimits.DataFileBytes);
+  if (fetched.Ok) {
+    FDataBytes += fetched.Bytes;
+    ++FNewEntries;
+    return true;
+  }
+  if (fetched.TooLarge && totalBinds) throw TLimitReached(bytesReached.toStdString());
+  Log(fetched.Failure);
+  return false;
 }
 
 bool TNetUpdate::NeedUpdate(const TVersion& Internet, const TVersion& Current) {
@@ -312,21 +364,34 @@ bool TNetUpdate::NeedUpdate(const TVersion& Internet, const TVersion& Current) {
 
 bool TNetUpdate::Download(const QString& Url, const QString& Folder, const QString& Name, qint64 MaxBytes) {
   CleanOld();
+  const TFetched fetched = Fetch(Url, Folder, Name, MaxBytes);
+  if (!fetched.Ok) Log(fetched.Failure);
+  return fetched.Ok;
+}
+
+TNetUpdate::TFetched TNetUpdate::Fetch(const QString& Url, const QString& Folder, const QString& Name,
+                                       qint64 MaxBytes) {
+  TFetched result;
   TConfinedFile file(Folder, Name);
   QString error;
   if (file.Open()) {
-    error = FClient.Stream(Url, MaxBytes, [&file](const QByteArray& piece) { return file.Write(piece); });
+    error = FClient.Stream(Url, MaxBytes, [&](const QByteArray& piece) {
+      result.Bytes += piece.size();
+      return file.Write(piece);
+    });
     StopWhenOutOfTime();
-    if (error.isEmpty() && file.Commit()) return true;
+    result.TooLarge = FClient.TooLarge();
+    result.Ok = error.isEmpty() && file.Commit();
+    if (result.Ok) return result;
   }
   if (file.LinkInTheWay()) {
-    Log(QStringLiteral("Skipped %1: %2").arg(file.Path(), file.Error()));
-    return false;
+    result.Failure = QStringLiteral("Skipped %1: %2").arg(file.Path(), file.Error());
+    return result;
   }
   // A write that failed says more than the transfer it ended.
   if (!file.Error().isEmpty()) error = QStringLiteral("cannot write ") + file.Error();
-  Log(QStringLiteral("Download failed: %1: %2").arg(Url, error));
-  return false;
+  result.Failure = QStringLiteral("Download failed: %1: %2").arg(Url, error);
+  return result;
 }
 
 void TNetUpdate::CleanOld() {

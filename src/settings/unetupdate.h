@@ -24,8 +24,9 @@ inline const QString kInstallerFolderName = QStringLiteral("crv");
 // Where the installer is saved: InstallerBase() + "crv/".
 QString InstallerFolder();
 
-// How long the update commands may wait and how much a reply may hold. The
-// program uses the defaults; tests make them small.
+// How long the update commands may take, how much a reply may hold and how
+// much one Update may write. The program uses the defaults; tests make them
+// small.
 struct TUpdateLimits {
   static constexpr qint64 kJsonBytes = qint64(1) << 20;       // "version.json", "files.json"
   static constexpr qint64 kNewsBytes = qint64(1) << 20;       // the site news page
@@ -34,6 +35,10 @@ struct TUpdateLimits {
   static constexpr int kRequestMs = HttpClient::kDefaultTimeLimitMs;  // each request
   static constexpr int kStartupMs = 20000;  // the check at start-up, with the news after it
   static constexpr int kCommandMs = 60000;  // Help > Check updates, and Update
+  // One Update writes at most this much of data files in all, and makes at
+  // most this many new data files and folders; the rest comes next time.
+  static constexpr qint64 kUpdateBytes = qint64(1) << 30;
+  static constexpr int kNewEntries = 10000;
 
   qint64 JsonBytes = kJsonBytes;
   qint64 NewsBytes = kNewsBytes;
@@ -42,6 +47,8 @@ struct TUpdateLimits {
   int RequestMs = kRequestMs;
   int StartupMs = kStartupMs;
   int CommandMs = kCommandMs;
+  qint64 UpdateBytes = kUpdateBytes;
+  int NewEntries = kNewEntries;
 };
 // The limits that the window's update commands and news start from.
 const TUpdateLimits& UpdateLimits();
@@ -101,18 +108,37 @@ class TNetError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The command's time budget ran out: it stops, and what it has not fetched
-// yet stays missing. Its text: "no answer within N s".
-class TOutOfTime : public TNetError {
+// The command stops before its end, and what it has not fetched yet stays
+// missing; its text says why.
+class TUpdateStopped : public TNetError {
  public:
   using TNetError::TNetError;
 };
 
+// The command's time ran out: "no answer within N s" when a request was
+// waiting, else "not finished within N s".
+class TOutOfTime : public TUpdateStopped {
+ public:
+  using TUpdateStopped::TUpdateStopped;
+};
+
+// The Update wrote as much as one Update may (TUpdateLimits::UpdateBytes,
+// NewEntries).
+class TLimitReached : public TUpdateStopped {
+ public:
+  using TUpdateStopped::TUpdateStopped;
+};
+
 // A synchronous client of the update server for one update command: the
 // published version, the data folders and files the data folder should
-// hold, and the downloads that bring it up to date.
+// hold, and the downloads that bring it up to date. With a budget, every
+// step (each request, each presence test, each folder and file) first looks
+// at the clock, and throws TOutOfTime once the time is used up.
 class TNetUpdate {
  public:
+  // How many refused names of "files.json" are logged one by one.
+  static constexpr int kRefusedNamesLogged = 5;
+
   // Running: the version the published one starts from and is compared with.
   explicit TNetUpdate(TVersion Running = TVersion());
 
@@ -129,8 +155,9 @@ class TNetUpdate {
   // server sends. A "setup" that is no plain file name is refused (logged,
   // left empty). Throws TNetError (TOutOfTime when the budget ran out).
   std::unique_ptr<TVersion> NetVersion();
-  // "files.json" into Folders and Files; unsafe names are left out and
-  // logged. Throws TNetError, leaving both lists empty.
+  // "files.json" into Folders and Files; unsafe names are left out, the
+  // first few of them logged, then their count. Throws TNetError, leaving
+  // both lists empty.
   void NetFiles();
   // What the two do with a body that arrived: parse it from its bytes.
   // Throws TNetError when it is no JSON object.
@@ -140,14 +167,18 @@ class TNetUpdate {
   bool TestFolder(const QString& FName) const;
   bool TestFile(const QString& FName) const;
   // Every listed folder (file) exists; stops at the first missing one.
+  // Throws TOutOfTime.
   bool TestFolders() const;
   bool TestFiles() const;
   bool TestAll() const;
   // Creates each missing listed folder, one level each; a folder on the way
-  // that is a link is skipped and logged.
+  // that is a link is skipped and logged. Throws TOutOfTime, and
+  // TLimitReached before a folder past the cap on new entries.
   void UpdateFolders();
   // Downloads each missing listed file. Throws TOutOfTime when the budget
-  // runs out; the files not fetched by then stay missing.
+  // runs out, and TLimitReached before a file past the caps on new entries
+  // or, in its course, past the cap on bytes (that file leaves nothing
+  // behind); the files not fetched by then stay missing.
   void UpdateFiles();
   bool DownloadFile(const QString& FName);
 
@@ -182,10 +213,23 @@ class TNetUpdate {
   void SetProgramFile(const QString& FileName) { FProgramFile = FileName; }
 
  private:
+  // A download to a temporary file that replaces Name below Folder only
+  // when whole.
+  struct TFetched {
+    bool Ok = false;
+    bool TooLarge = false;  // the reply was over MaxBytes
+    qint64 Bytes = 0;       // written
+    QString Failure;        // the log line of a failure
+  };
+  TFetched Fetch(const QString& Url, const QString& Folder, const QString& Name, qint64 MaxBytes);
   // GET of BaseURL + Name as a JSON object; sets Response.
   QByteArray GetJson(const QString& Name);
   // Throws TOutOfTime when the last request ran out of the budget.
   void StopWhenOutOfTime() const;
+  // Throws TOutOfTime when the budget is used up.
+  void CheckClock() const;
+  // Throws TLimitReached when one more new entry would pass the cap.
+  void CheckNewEntry() const;
   void Log(const QString& Line) const;
 
   QString FBaseURL;
@@ -196,6 +240,10 @@ class TNetUpdate {
   TVersion FRunning;
   HttpClient FClient;
   TUpdateLimits FLimits;
+  // What this client wrote into the data folder: bytes of data files, and
+  // new files and folders.
+  qint64 FDataBytes = 0;
+  int FNewEntries = 0;
   std::function<void(const QString&)> FLog;
   QString FProgramFile;
 };

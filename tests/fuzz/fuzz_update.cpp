@@ -1,8 +1,11 @@
 // Feeds arbitrary bytes to the update client as the server's "version.json"
-// and "files.json". Every name it accepts stays inside the data folder, on
-// the address side as on the disk: the folders and files it makes for them
-// in a sandbox land inside the data folder, never through the links planted
-// there; version parts read as strict whole numbers.
+// and "files.json", and as the bytes of a connection that carry an HTTP
+// answer. Every name it accepts stays inside the data folder, on the address
+// side as on the disk: the folders and files it makes for them in a sandbox
+// land inside the data folder, never through the links planted there;
+// version parts read as strict whole numbers. An answer reads the same
+// whole or in two pieces split anywhere, and never gives more body than
+// its cap or more than the bytes it came in.
 
 #include <climits>
 #include <cstddef>
@@ -21,6 +24,7 @@
 
 #include "fuzz_check.h"
 #include "settings/confinedfile.h"
+#include "settings/httpreply.h"
 #include "settings/unetupdate.h"
 
 namespace {
@@ -102,6 +106,47 @@ void CheckName(const TNetUpdate& net, const QString& name) {
   FUZZ_CHECK(url.adjusted(QUrl::NormalizePathSegments).path().startsWith(QStringLiteral("/apps/crv/")));
 }
 
+struct Reading {
+  THttpReply::TState state;
+  QByteArray body;
+  QString error;
+  bool tooLarge;
+  int status;
+};
+
+// The bytes as an answer, in two pieces (Split: where the second starts),
+// then the close of the connection.
+Reading ReadAnswer(const QByteArray& bytes, qint64 cap, qsizetype split) {
+  THttpReply reply(cap);
+  QByteArray body;
+  reply.Feed(QByteArrayView(bytes).first(split), body);
+  reply.Feed(QByteArrayView(bytes).sliced(split), body);
+  reply.Close();
+  return {reply.State(), body, reply.Error(), reply.TooLarge(), reply.Status()};
+}
+
+void CheckAnswer(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return;
+  // The first byte chooses the cap, the second where the bytes are split.
+  const qint64 cap = qint64(std::uint8_t(bytes[0])) * 64;
+  const qsizetype split = bytes.size() > 1 ? std::uint8_t(bytes[1]) * bytes.size() / 256 : 0;
+  const Reading whole = ReadAnswer(bytes, cap, bytes.size());
+  const Reading pieces = ReadAnswer(bytes, cap, split);
+  FUZZ_CHECK(whole.state == pieces.state && whole.error == pieces.error);
+  FUZZ_CHECK(whole.tooLarge == pieces.tooLarge && whole.status == pieces.status);
+  FUZZ_CHECK(whole.state != THttpReply::TState::Reading);
+  for (const Reading* reading : {&whole, &pieces})
+    FUZZ_CHECK(reading->body.size() <= cap && reading->body.size() <= bytes.size());
+  // What a failed answer handed out before it failed depends on the pieces.
+  if (whole.state == THttpReply::TState::Done) {
+    FUZZ_CHECK(whole.body == pieces.body);
+    FUZZ_CHECK(whole.status == 200 && whole.error.isEmpty() && !whole.tooLarge);
+  } else {
+    FUZZ_CHECK(!whole.error.isEmpty());
+    FUZZ_CHECK(whole.tooLarge == whole.error.startsWith(QStringLiteral("reply larger than")));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -112,9 +157,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   static Sandbox sandbox;
-  static TNetUpdate net(TVersion(QStringLiteral("2.0.16.5")));
+  // One client per input, as one per command: what it counts of the
+  // folders and files it made starts afresh.
+  TNetUpdate net(TVersion(QStringLiteral("2.0.16.5")));
   net.SetBaseDoc(QString::fromStdString(sandbox.data.string()));
   const QByteArray body(reinterpret_cast<const char*>(bytes), qsizetype(size));
+  CheckAnswer(body);
 
   try {
     const std::unique_ptr<TVersion> v = net.ReadVersion(body);
@@ -139,8 +187,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   for (const QString& name : net.Folders()) CheckName(net, name);
   for (const QString& name : net.Files()) CheckName(net, name);
-  // What an update makes of them, without the transfers.
-  net.UpdateFolders();
+  // What an update makes of them, without the transfers; past the cap on
+  // new folders it stops.
+  try {
+    net.UpdateFolders();
+  } catch (const TLimitReached&) {
+    FUZZ_CHECK(net.Folders().size() > UpdateLimits().NewEntries);
+  }
   int written = 0;
   for (const QString& name : net.Files()) {
     if (++written > 64) break;

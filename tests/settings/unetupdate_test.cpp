@@ -199,6 +199,10 @@ TEST_F(NetUpdateTest, VersionDocumentMembers) {
   EXPECT_EQ(server_.Requests()[0].method, "GET");
   EXPECT_EQ(server_.Requests()[0].path, "/apps/crv/version.json");
   EXPECT_EQ(server_.Requests()[0].headers.value("content-type"), "application/json");
+  // One answer per connection, and the body as it is: nothing to unpack.
+  EXPECT_EQ(server_.Requests()[0].headers.value("host"), server_.Host().toUtf8());
+  EXPECT_EQ(server_.Requests()[0].headers.value("connection"), "close");
+  EXPECT_EQ(server_.Requests()[0].headers.value("accept-encoding"), "identity");
 
   for (const char* document : {R"({"major":"3"})", R"({"major":"3","changes":[]})"}) {
     Publish("version.json", document);
@@ -212,7 +216,8 @@ TEST_F(NetUpdateTest, VersionDocumentMembers) {
 TEST_F(NetUpdateTest, FailedJsonRequestsRaise) {
   Publish("files.json", R"({"folders":["goals"],"files":["goals\\default.gls"]})");
   TNetUpdate net;
-  net.Client().SetTimeLimit(300);
+  // Only the silent server meets the limit; the rest end on their own.
+  net.Client().SetTimeLimit(2000);
   net.NetFiles();
   ASSERT_EQ(net.Files().size(), 1);
 
@@ -348,8 +353,9 @@ TEST_F(NetUpdateTest, HostileNamesAreSkippedAndLogged) {
   const std::vector<QString> expected = {
       "Refused folder name from files.json: ../x",     "Refused folder name from files.json: /etc/x",
       "Refused file name from files.json: ../x",       "Refused file name from files.json: /etc/x",
-      "Refused file name from files.json: a/../../x",  "Refused file name from files.json: C:\\x",
-      QString("Refused file name from files.json: bad") + QChar(1) + "name",
+      "Refused file name from files.json: a/../../x",
+      // Past the first few, only how many more.
+      "Refused 2 more names from files.json",
   };
   EXPECT_EQ(log, expected);
 
@@ -416,7 +422,7 @@ TEST_F(NetUpdateTest, FailedDownloadLeavesNothingBehind) {
       fs::create_directories(folder);
       if (present) WriteBytes(folder / "data.s2p", "old content");
       TNetUpdate net;
-      net.Client().SetTimeLimit(300);
+      net.Client().SetTimeLimit(2000);
       std::vector<QString> log;
       net.SetLog([&](const QString& line) { log.push_back(line); });
       server_.ClearRequests();
@@ -431,7 +437,7 @@ TEST_F(NetUpdateTest, FailedDownloadLeavesNothingBehind) {
       ASSERT_EQ(log.size(), 1u) << c.what;
       EXPECT_TRUE(log[0].startsWith("Download failed: " + UrlUpdateBase() + "data.s2p: ")) << c.what;
       if (c.answer.behaviour == TestHttpServer::Behaviour::NeverAnswer) {
-        EXPECT_TRUE(log[0].endsWith(": no complete answer within 0.3 s")) << log[0].toStdString();
+        EXPECT_TRUE(log[0].endsWith(": no complete answer within 2 s")) << log[0].toStdString();
       }
     }
   }
@@ -589,21 +595,21 @@ TEST_F(NetUpdateTest, TheProgramsCapsHoldAtTheirSizes) {
 }
 
 TEST_F(NetUpdateTest, ABudgetBoundsASlowButValidServer) {
-  // Complete and valid, one byte every 20 ms.
+  // Complete and valid, one byte every 50 ms: at least 1.3 s.
   const QByteArray document = R"({"major":"3","minor":"1"})";
-  server_.Set(ServicePath("version.json"), TestHttpServer::Trickle(document, 1, 20));
+  server_.Set(ServicePath("version.json"), TestHttpServer::Trickle(document, 1, 50));
   {
     TNetUpdate net;
     EXPECT_EQ(net.NetVersion()->Minor(), "1");
   }
-  TTimeBudget budget(200);
+  TTimeBudget budget(500);
   TNetUpdate net;
   net.SetBudget(&budget);
   try {
     net.NetVersion();
     ADD_FAILURE() << "no error";
   } catch (const TOutOfTime& e) {
-    EXPECT_STREQ(e.what(), "no answer within 0.2 s");
+    EXPECT_STREQ(e.what(), "no answer within 0.5 s");
   }
   EXPECT_TRUE(budget.RanOut());
   // Nothing more is asked once the budget is spent.
@@ -691,4 +697,100 @@ TEST_F(NetUpdateTest, DownloadsNeverWriteThroughLinks) {
   net.UpdateFolders();
   net.UpdateFiles();
   EXPECT_EQ(ReadBytes(temp_.path() / "elsewhere" / "goals" / "default.gls"), "# goals");
+}
+
+TEST_F(NetUpdateTest, HeaderLinesWithoutEndEndAtTheirCap) {
+  struct Case {
+    const char* what;
+    int lineLetters;  // 0: one line without end
+    QString reason;
+  };
+  const Case cases[] = {
+      {"one line without end", 0, "reply headers larger than 65536 bytes"},
+      {"long lines", 1000, "reply headers larger than 65536 bytes"},
+      {"short lines", 1, "more than 128 header lines"},
+  };
+  for (const Case& c : cases) {
+    const QString path = QStringLiteral("/head/") + c.what;
+    server_.Set(path, TestHttpServer::EndlessHead(c.lineLetters));
+    HttpClient client;
+    const HttpClient::Result result = client.Get(server_.Url(path), 4096);
+    EXPECT_FALSE(result.Ok) << c.what;
+    EXPECT_EQ(result.Error, c.reason) << c.what;
+    // The connection was closed at the cap, long before the server's own
+    // bound.
+    EXPECT_GT(server_.HeadBytesSent(path), 0) << c.what;
+    EXPECT_LT(server_.HeadBytesSent(path), TestHttpServer::kEndlessBytes / 4) << c.what;
+  }
+}
+
+namespace {
+
+// A zlib stream, as a "deflate" body is, in a gzip frame (whose check sum
+// is never reached).
+QByteArray Gzip(const QByteArray& zlib) {
+  return QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + zlib.mid(2, zlib.size() - 6) +
+         QByteArray(8, '\0');
+}
+
+}  // namespace
+
+TEST_F(NetUpdateTest, CompressedRepliesAreRefusedAtOnce) {
+  // 32 MiB of zeros in some 32 kB: a small bomb, whole or followed by more
+  // without end.
+  const QByteArray deflate = qCompress(QByteArray(32 << 20, '\0'), 9).mid(4);
+  struct Case {
+    const char* coding;
+    QByteArray body;
+    bool endless;
+  };
+  const Case cases[] = {
+      {"gzip", Gzip(deflate), false},
+      {"deflate", deflate, false},
+      {"gzip", Gzip(deflate), true},
+  };
+  Publish("files.json", R"({"files":["bomb.s2p"]})");
+  fs::create_directories(Data());
+  for (const Case& c : cases) {
+    TestHttpServer::Canned answer = c.endless ? TestHttpServer::Endless(c.body) : TestHttpServer::Status(200, c.body);
+    answer.headers = QByteArray("Content-Encoding: ") + c.coding + "\r\n";
+    const QString reason = QStringLiteral("compressed reply refused (Content-Encoding: %1)").arg(c.coding);
+    server_.Set(ServicePath("version.json"), answer);
+    server_.Set(ServicePath("bomb.s2p"), answer);
+    TNetUpdate net;
+    std::vector<QString> log;
+    net.SetLog([&](const QString& line) { log.push_back(line); });
+    try {
+      net.NetVersion();
+      ADD_FAILURE() << c.coding << ": no error";
+    } catch (const TNetError& e) {
+      EXPECT_EQ(QString(e.what()), UrlUpdateBase() + "version.json: " + reason);
+    }
+    net.NetFiles();
+    net.SetBaseDoc(Str(Data()));
+    net.UpdateFiles();
+    EXPECT_EQ(log, std::vector<QString>{"Download failed: " + UrlUpdateBase() + "bomb.s2p: " + reason});
+    EXPECT_EQ(Tree(Data()), std::vector<std::string>{}) << c.coding;
+  }
+}
+
+TEST_F(NetUpdateTest, NamesAsLongAsAFileNameMayBeAreFetched) {
+  fs::create_directories(Data());
+  for (const int length : {245, 250, 255}) {
+    const std::string name = std::string(size_t(length) - 4, 'n') + ".s2p";
+    const std::string content = "! " + std::to_string(length);
+    Publish(name, content);
+    Publish("files.json", R"({"files":[")" + name + R"("]})");
+    TNetUpdate net;
+    std::vector<QString> log;
+    net.SetLog([&](const QString& line) { log.push_back(line); });
+    net.NetFiles();
+    net.SetBaseDoc(Str(Data()));
+    net.UpdateFiles();
+    EXPECT_TRUE(log.empty()) << length << ": " << (log.empty() ? "" : log[0].toStdString());
+    EXPECT_EQ(ReadBytes(Data() / name), content) << length;
+    // Nothing else is left behind.
+    EXPECT_EQ(Tree(Data()), std::vector<std::string>{name}) << length;
+    fs::remove(Data() / name);
+  }
 }

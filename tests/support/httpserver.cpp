@@ -23,11 +23,16 @@ QByteArray Reason(int status) {
   }
 }
 
+QByteArray StatusLine(int status) {
+  return "HTTP/1.1 " + QByteArray::number(status) + ' ' + Reason(status) + "\r\n";
+}
+
 // Length < 0: none announced, the body ends when the connection closes.
-QByteArray Head(int status, qint64 length, const QByteArray& location) {
-  QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + Reason(status) + "\r\n";
+QByteArray Head(const TestHttpServer::Canned& answer, qint64 length) {
+  QByteArray head = StatusLine(answer.status);
   if (length >= 0) head += "Content-Length: " + QByteArray::number(length) + "\r\n";
-  if (!location.isEmpty()) head += "Location: " + location + "\r\n";
+  if (!answer.location.isEmpty()) head += "Location: " + answer.location + "\r\n";
+  head += answer.headers;
   head += "Connection: close\r\n\r\n";
   return head;
 }
@@ -56,9 +61,31 @@ qint64 TestHttpServer::BodyBytesSent(const QString& path) const {
   return found == sent_.end() ? 0 : found->second;
 }
 
+qint64 TestHttpServer::HeadBytesSent(const QString& path) const {
+  const auto found = headSent_.find(path);
+  return found == headSent_.end() ? 0 : found->second;
+}
+
 void TestHttpServer::Send(QTcpSocket* socket, const QString& path, const QByteArray& bytes) {
   socket->write(bytes);
   sent_[path] += bytes.size();
+}
+
+void TestHttpServer::SendHead(QTcpSocket* socket, const QString& path, const QByteArray& bytes) {
+  socket->write(bytes);
+  headSent_[path] += bytes.size();
+}
+
+void TestHttpServer::Feed(QTcpSocket* socket, const QString& path, QByteArray piece, bool head) {
+  auto total = std::make_shared<qint64>(0);
+  const auto more = [this, socket, path, piece, head, total] {
+    while (socket->bytesToWrite() < 4 * qMax<qsizetype>(piece.size(), 64 * 1024) && *total < kEndlessBytes) {
+      head ? SendHead(socket, path, piece) : Send(socket, path, piece);
+      *total += piece.size();
+    }
+  };
+  QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+  more();
 }
 
 void TestHttpServer::Accept() {
@@ -104,38 +131,39 @@ void TestHttpServer::Answer(QTcpSocket* socket, const Request& request) {
     case Behaviour::NeverAnswer:
       return;
     case Behaviour::CloseMidBody:
-      socket->write(Head(answer.status, answer.body.size(), answer.location));
+      SendHead(socket, path, Head(answer, answer.body.size()));
       Send(socket, path, answer.body.left(answer.body.size() / 2));
       socket->disconnectFromHost();
       return;
     case Behaviour::Answer:
-      socket->write(Head(answer.status, answer.body.size(), answer.location));
+      SendHead(socket, path, Head(answer, answer.body.size()));
+      Send(socket, path, answer.body);
+      socket->disconnectFromHost();
+      return;
+    case Behaviour::Raw:
       Send(socket, path, answer.body);
       socket->disconnectFromHost();
       return;
     case Behaviour::DeclareMore:
-      socket->write(Head(answer.status, answer.declared, answer.location));
+      SendHead(socket, path, Head(answer, answer.declared));
       Send(socket, path, answer.body);
       return;
-    case Behaviour::Endless: {
-      socket->write(Head(answer.status, -1, answer.location));
+    case Behaviour::Endless:
+      // The body, then more whenever the connection has taken most of what
+      // waits, up to the server's own bound; then it stalls with the
+      // connection open.
+      SendHead(socket, path, Head(answer, -1));
       Send(socket, path, answer.body);
-      // More whenever the connection has taken most of what waits, up to
-      // the server's own bound; then it stalls with the connection open.
-      auto total = std::make_shared<qint64>(answer.body.size());
-      const auto more = [this, socket, path, total] {
-        static const QByteArray piece(64 * 1024, 'x');
-        while (socket->bytesToWrite() < 4 * piece.size() && *total < kEndlessBytes) {
-          Send(socket, path, piece);
-          *total += piece.size();
-        }
-      };
-      QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
-      more();
+      Feed(socket, path, QByteArray(64 * 1024, 'x'), false);
       return;
-    }
+    case Behaviour::EndlessHead:
+      SendHead(socket, path, StatusLine(answer.status) + (answer.pieceBytes > 0 ? "" : "X-A: "));
+      Feed(socket, path,
+           answer.pieceBytes > 0 ? "X-A: " + QByteArray(answer.pieceBytes, 'a') + "\r\n" : QByteArray(4096, 'a'),
+           true);
+      return;
     case Behaviour::Trickle: {
-      socket->write(Head(answer.status, answer.body.size(), answer.location));
+      SendHead(socket, path, Head(answer, answer.body.size()));
       auto* timer = new QTimer(socket);
       auto left = std::make_shared<QByteArray>(answer.body);
       const int pieceBytes = std::max(1, answer.pieceBytes);

@@ -371,6 +371,7 @@ TEST_F(UpdateWindowTest, StartUpCheckThatFailsIsSilentApartFromTheLog) {
       {"missing", TestHttpServer::Status(404, "gone"), "HTTP status 404"},
       {"no JSON", TestHttpServer::Status(200, "not json"), "no JSON"},
       {"cut off", TestHttpServer::CutOff(R"({"major":"9","minor":"0","revision":"0","build":"0"})"), ""},
+      {"header lines without end", TestHttpServer::EndlessHead(1000), "reply headers larger than 65536 bytes"},
       {"server down", std::nullopt, ""},
   };
   Preferences("checkUpdates=1\ndontShowAds=1\n");
@@ -543,15 +544,16 @@ TEST_F(UpdateWindowTest, StartUpCheckAndItsNewsShareOneTimeBudget) {
     QStringList log;
     int newsRequests;
   };
-  const QString stopped = "Update stopped: no answer within 0.5 s";
+  const QString stopped = "Update stopped: no answer within 3 s";
   const Case cases[] = {
       {"version.json silent: the news is not asked for", "/apps/crv/version.json",
        {"checkForUpdates #1", stopped}, 0},
       {"the news silent: it takes what the check left", "/apps/crv2/adv/index.html",
        {"checkForUpdates #1", "checkForUpdates #2", "checkForUpdates #4", "checkForUpdates #6", stopped}, 1},
   };
+  // Far more than the check takes; a silent server waits it out.
   TUpdateLimits limits;
-  limits.StartupMs = 500;
+  limits.StartupMs = 3000;
   ScopedUpdateLimits small(limits);
   Preferences("checkUpdates=1\n");
   PublishDataList();
@@ -565,7 +567,7 @@ TEST_F(UpdateWindowTest, StartUpCheckAndItsNewsShareOneTimeBudget) {
     server_.ClearRequests();
     auto window = MakeWindow();
     Reactivate(*window);
-    EXPECT_TRUE(WaitUntil([&] { return LogLines(*window).size() >= c.log.size(); }));
+    EXPECT_TRUE(WaitUntil([&] { return LogLines(*window).size() >= c.log.size(); }, 30000));
     EXPECT_EQ(LogLines(*window), c.log);
     EXPECT_EQ(NewsRequests(), c.newsRequests);
     EXPECT_EQ(news.count(), 0);
@@ -577,14 +579,15 @@ TEST_F(UpdateWindowTest, StartUpCheckAndItsNewsShareOneTimeBudget) {
 }
 
 TEST_F(UpdateWindowTest, CommandsThatRunOutOfTimeSayItInTheStatusBarAndTheLog) {
+  // Far more than the commands take; a silent server waits it out.
   TUpdateLimits limits;
-  limits.CommandMs = 300;
+  limits.CommandMs = 2000;
   ScopedUpdateLimits small(limits);
   Preferences(kQuiet);
   PublishDataList();
   Publish("version.json", kSameVersion);
   auto window = MakeWindow();
-  const QString stopped = "Update stopped: no answer within 0.3 s";
+  const QString stopped = "Update stopped: no answer within 2 s";
   ChooseMenuItem(*window, "miHelp", "miUpdates");
   ASSERT_EQ(Headline(*window), kDataMissing);
 
@@ -595,13 +598,37 @@ TEST_F(UpdateWindowTest, CommandsThatRunOutOfTimeSayItInTheStatusBarAndTheLog) {
   EXPECT_EQ(LogLines(*window).last(), stopped);
   EXPECT_FALSE(fs::exists(Data() / "examples" / "a.s2p"));
 
-  // A valid answer, one byte every 20 ms: more than a second in all.
-  server_.Set(ServicePath("version.json"), TestHttpServer::Trickle(QByteArray::fromStdString(kSameVersion), 1, 20));
+  server_.Set(ServicePath("version.json"), TestHttpServer::Silent());
   ChooseMenuItem(*window, "miHelp", "miUpdates");
   EXPECT_EQ(Status(*window), stopped);
   const QStringList log = LogLines(*window);
   EXPECT_EQ(log.mid(log.size() - 2), (QStringList{"checkForUpdates #1", stopped}));
   EXPECT_FALSE(fs::exists(Data() / "examples" / "a.s2p"));
+}
+
+TEST_F(UpdateWindowTest, RefusedNamesAreLoggedAFewAtATimeAndTheLogStaysBounded) {
+  // Ten thousand names that lead nowhere, and one that is very long.
+  std::string files = R"({"files":[")" + std::string(100000, 'n') + R"(/../x")";
+  for (int i = 0; i < 10000; ++i) files += R"(,".")";
+  Publish("files.json", files + "]}");
+  Publish("version.json", kSameVersion);
+  Preferences("checkUpdates=1\ndontShowAds=1\n");
+  auto window = MakeWindow();
+  ChooseMenuItem(*window, "miHelp", "miUpdates");
+  ChooseMenuItem(*window, "miHelp", "miUpdates");
+  const QStringList check = {"checkForUpdates #1", "checkForUpdates #2", "checkForUpdates #4",
+                             "Refused file name from files.json: " + QString(2000 - 35, 'n') + "...",
+                             "Refused file name from files.json: .",
+                             "Refused file name from files.json: .",
+                             "Refused file name from files.json: .",
+                             "Refused file name from files.json: .",
+                             "Refused 9996 more names from files.json",
+                             "checkForUpdates #6"};
+  EXPECT_EQ(LogLines(*window), check + check + check);
+  // The Log tab keeps its last lines only, and not many of them.
+  const int kept = Child<QPlainTextEdit>(*window, "mLog")->maximumBlockCount();
+  EXPECT_GT(kept, 0);
+  EXPECT_LE(kept, 10000);
 }
 
 }  // namespace

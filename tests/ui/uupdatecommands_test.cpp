@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QThread>
 #include <QUrl>
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,7 @@ namespace {
 class FakeWindow : public TUpdateWindow {
  public:
   void SetStatus(const QString& S) override {
+    if (onStatus) onStatus(S);
     status = S;
     events.push_back("status: " + S);
   }
@@ -66,6 +68,8 @@ class FakeWindow : public TUpdateWindow {
   }
 
   QString status = "Ready";
+  // Runs before each status text is shown, as a slow repaint would.
+  std::function<void(const QString&)> onStatus;
   std::vector<QString> events, log, changes;
   QString headline = "New version available !";
   bool panelVisible = false;
@@ -104,15 +108,9 @@ class UpdateCommandsTest : public crvtest::UpdateTest {
 
   QString Url(const QString& name) const { return UrlUpdateBase() + name; }
 
-  static TUpdateLimits ShortRequests() {
-    TUpdateLimits limits;
-    limits.RequestMs = 300;
-    return limits;
-  }
-
   FakeWindow window_;
   FakeDialogs shell_;
-  TUpdateLimits limits_ = ShortRequests();
+  TUpdateLimits limits_;
 };
 
 TEST_F(UpdateCommandsTest, CheckWithNothingNewSaysUpToDate) {
@@ -354,6 +352,8 @@ TEST_F(UpdateCommandsTest, FailedCheckFromTheMenuSaysWhatFailed) {
       {"files.json no JSON", "files.json", TestHttpServer::Status(200, "<html/>"),
        {"checkForUpdates #1", "checkForUpdates #2", "checkForUpdates #4"}},
   };
+  // Only the silent server meets the limit; the rest end on their own.
+  limits_.RequestMs = 2000;
   for (const Case& c : cases) {
     Publish("version.json", R"({"major":"2","minor":"0","revision":"16","build":"5"})");
     DataPresent();
@@ -419,23 +419,21 @@ TEST_F(UpdateCommandsTest, UpdateThatRunsOutOfTimeStopsAndLeavesTheRestForNextTi
   Publish("version.json", R"({"major":"2","minor":"0","revision":"16","build":"5"})");
   Publish("files.json", R"({"files":["f1.gls","f2.gls","f3.gls","f4.gls","f5.gls"]})");
   const QStringList names = {"f1.gls", "f2.gls", "f3.gls", "f4.gls", "f5.gls"};
-  for (const QString& name : names) {
-    Publish(name.toStdString(), "# " + name.toStdString());
-    server_.Set(ServicePath(name), TestHttpServer::Silent());
-  }
-  // Each silent file takes a request's 0.4 s; the third runs into the
-  // command's 1 s and the command stops there.
-  limits_.RequestMs = 400;
-  limits_.CommandMs = 1000;
+  for (const QString& name : names) Publish(name.toStdString(), "# " + name.toStdString());
+  // f1 fails and the command goes on; f2 comes; f3 never answers, and the
+  // command's time runs out while it waits (its own limit is longer).
+  server_.Set(ServicePath("f1.gls"), TestHttpServer::Status(404, "gone"));
+  server_.Set(ServicePath("f3.gls"), TestHttpServer::Silent());
+  limits_.RequestMs = 30000;
+  limits_.CommandMs = 2000;
   EXPECT_FALSE(Commands(shell_).TestUpdate());
-  const QString stopped = "Update stopped: no answer within 1 s";
-  EXPECT_EQ(window_.log, std::vector<QString>(
-                             {"Download failed: " + Url("f1.gls") + ": no complete answer within 0.4 s",
-                              "Download failed: " + Url("f2.gls") + ": no complete answer within 0.4 s", stopped}));
+  const QString stopped = "Update stopped: no answer within 2 s";
+  EXPECT_EQ(window_.log,
+            std::vector<QString>({"Download failed: " + Url("f1.gls") + ": HTTP status 404", stopped}));
   EXPECT_EQ(window_.status, stopped);
   EXPECT_EQ(server_.Paths(), (QStringList{"/apps/crv/files.json", "/apps/crv/f1.gls", "/apps/crv/f2.gls",
                                           "/apps/crv/f3.gls"}));
-  EXPECT_EQ(Tree(Data()), std::vector<std::string>{});
+  EXPECT_EQ(Tree(Data()), std::vector<std::string>{"f2.gls"});
 
   // The next update fetches what is missing.
   for (const QString& name : names) server_.Unset(ServicePath(name));
@@ -445,6 +443,87 @@ TEST_F(UpdateCommandsTest, UpdateThatRunsOutOfTimeStopsAndLeavesTheRestForNextTi
   EXPECT_EQ(window_.status, "update completed");
 }
 
+TEST_F(UpdateCommandsTest, TheWorkBetweenRequestsCountsAgainstTheLimit) {
+  // The status bar takes the command's whole time to paint once after the
+  // first fetch: no request waits when the time runs out.
+  struct Case {
+    const char* what;
+    bool update;            // else the check
+    const char* slowAfter;  // the fetch after which the repaint is slow
+    std::vector<QString> log;
+    QStringList paths;
+    std::vector<std::string> tree;
+  };
+  const QString stopped = "Update stopped: not finished within 2 s";
+  const Case cases[] = {
+      {"update", true, "f1.gls", {stopped}, {"/apps/crv/files.json", "/apps/crv/f1.gls"}, {"f1.gls"}},
+      {"check", false, "version.json", {"checkForUpdates #1", stopped}, {"/apps/crv/version.json"}, {}},
+  };
+  Publish("version.json", R"({"major":"2","minor":"0","revision":"16","build":"5"})");
+  Publish("files.json", R"({"files":["f1.gls","f2.gls","f3.gls"]})");
+  for (const char* name : {"f1.gls", "f2.gls", "f3.gls"}) Publish(name, "# goals");
+  limits_.CommandMs = 2000;
+  for (const Case& c : cases) {
+    fs::remove_all(Data());
+    server_.ClearRequests();
+    window_ = FakeWindow();
+    window_.onStatus = [&](const QString&) {
+      if (!window_.events.empty() && window_.events.back() == "status: Fetching " + Url(c.slowAfter))
+        QThread::msleep(limits_.CommandMs);
+    };
+    EXPECT_FALSE(c.update ? Commands(shell_).TestUpdate() : Commands(shell_).CheckForUpdates2()) << c.what;
+    EXPECT_EQ(window_.log, c.log) << c.what;
+    EXPECT_EQ(window_.status, stopped) << c.what;
+    EXPECT_EQ(server_.Paths(), c.paths) << c.what;
+    EXPECT_EQ(Tree(Data()), c.tree) << c.what;
+  }
+}
+
+TEST_F(UpdateCommandsTest, AnUpdateStopsAtItsCapsAndTheNextGoesOn) {
+  struct Case {
+    const char* what;
+    qint64 bytes;  // the caps of one update
+    int entries;
+    std::string files;  // files.json
+    std::function<void()> serve;
+    std::vector<std::string> first;  // the data folder after the first update
+    QString stopped;
+    std::vector<std::string> second;  // and after the next
+  };
+  const QString bytesText = "Update stopped: more than 10 bytes of data files; the rest comes with the next update";
+  const QString entriesText = "Update stopped: more than 3 new files and folders; the rest comes with the next update";
+  const Case cases[] = {
+      {"bytes, the third file declared", 10, 100, R"({"files":["a","b","c"]})", [] {}, {"a", "b"}, bytesText,
+       {"a", "b", "c"}},
+      {"bytes, the third file without a length", 10, 100, R"({"files":["a","b","c"]})",
+       [&] { server_.Set(ServicePath("c"), TestHttpServer::Endless("1234")); }, {"a", "b"}, bytesText,
+       {"a", "b", "c"}},
+      {"new entries", 1000, 3, R"({"folders":["d1","d2"],"files":["d1/a","d2/b"]})", [] {}, {"d1", "d1/a", "d2"},
+       entriesText, {"d1", "d1/a", "d2", "d2/b"}},
+  };
+  Publish("version.json", R"({"major":"2","minor":"0","revision":"16","build":"5"})");
+  for (const char* name : {"a", "b", "c", "d1/a", "d2/b"}) Publish(name, "1234");
+  for (const Case& c : cases) {
+    fs::remove_all(Data());
+    Publish("files.json", c.files);
+    c.serve();
+    limits_.UpdateBytes = c.bytes;
+    limits_.NewEntries = c.entries;
+    window_ = FakeWindow();
+    EXPECT_FALSE(Commands(shell_).TestUpdate()) << c.what;
+    EXPECT_EQ(window_.log, std::vector<QString>{c.stopped}) << c.what;
+    EXPECT_EQ(window_.status, c.stopped) << c.what;
+    // Nothing past the cap, and nothing half written.
+    EXPECT_EQ(Tree(Data()), c.first) << c.what;
+
+    server_.Unset(ServicePath("c"));
+    window_ = FakeWindow();
+    EXPECT_TRUE(Commands(shell_).TestUpdate()) << c.what;
+    EXPECT_EQ(window_.status, "update completed") << c.what;
+    EXPECT_EQ(Tree(Data()), c.second) << c.what;
+  }
+}
+
 TEST_F(UpdateCommandsTest, CheckThatRunsOutOfTimeStopsAndSaysSo) {
   struct Case {
     TUpdateCommands::TCheckMode mode;
@@ -452,18 +531,17 @@ TEST_F(UpdateCommandsTest, CheckThatRunsOutOfTimeStopsAndSaysSo) {
     QString stopped;
     QString status;  // afterwards
   };
-  const QString atStartup = "Update stopped: no answer within 0.2 s";
-  const QString fromTheMenu = "Update stopped: no answer within 0.3 s";
+  const QString atStartup = "Update stopped: no answer within 1 s";
+  const QString fromTheMenu = "Update stopped: no answer within 1.5 s";
   const Case cases[] = {
-      {TUpdateCommands::TCheckMode::AtStartup, 200, atStartup, "Ready"},
-      {TUpdateCommands::TCheckMode::Interactive, 300, fromTheMenu, fromTheMenu},
+      {TUpdateCommands::TCheckMode::AtStartup, 1000, atStartup, "Ready"},
+      {TUpdateCommands::TCheckMode::Interactive, 1500, fromTheMenu, fromTheMenu},
   };
   DataPresent();
-  // A valid answer, one byte every 20 ms: half a second in all.
-  server_.Set(ServicePath("version.json"), TestHttpServer::Trickle(R"({"major":"2","minor":"0"})", 1, 20));
+  server_.Set(ServicePath("version.json"), TestHttpServer::Silent());
   for (const Case& c : cases) {
     window_ = FakeWindow();
-    limits_.RequestMs = 10000;
+    limits_.RequestMs = 30000;
     (c.mode == TUpdateCommands::TCheckMode::AtStartup ? limits_.StartupMs : limits_.CommandMs) = c.limitMs;
     EXPECT_FALSE(Commands(shell_).CheckForUpdates2(c.mode));
     EXPECT_EQ(window_.log, (std::vector<QString>{"checkForUpdates #1", c.stopped}));
@@ -476,7 +554,7 @@ TEST_F(UpdateCommandsTest, CheckThatRunsOutOfTimeStopsAndSaysSo) {
   window_ = FakeWindow();
   EXPECT_FALSE(Commands(shell_).CheckForUpdates2(TUpdateCommands::TCheckMode::AtStartup, &spent));
   EXPECT_TRUE(server_.Paths().isEmpty());
-  EXPECT_EQ(window_.log, (std::vector<QString>{"checkForUpdates #1", "Update stopped: no answer within 0.1 s"}));
+  EXPECT_EQ(window_.log, (std::vector<QString>{"checkForUpdates #1", "Update stopped: not finished within 0.1 s"}));
 }
 
 TEST_F(UpdateCommandsTest, InstallerIsNeverWrittenThroughALink) {

@@ -148,6 +148,9 @@ bool ShowAdvertisement(QWidget* Owner, TSettings& Settings, Dialogs& Shell, QChe
   window->SetLog(std::move(Log));
   bool shown = false;
   if (window->Setup(UrlAdvertisement())) {
+    // The page is in: the time the user spends reading it is no part of the
+    // command's limit.
+    if (Budget) Budget->Stop();
     window->SetDontShowAgain(Settings.DontShowAds());
     window->exec();
     shown = true;

@@ -178,7 +178,12 @@ void TfmMain::SetStatus(const QString& S) {
 
 QString TfmMain::StatusText() const { return lStatus->text(); }
 
-void TfmMain::Say(const QString& S) { ui->mLog->appendPlainText(S); }
+void TfmMain::Say(const QString& S) {
+  // The log memo keeps its last lines only (its block count), each of a
+  // bounded length: a server's names can be long and many.
+  constexpr qsizetype kLineChars = 2000;
+  ui->mLog->appendPlainText(S.size() > kLineChars ? S.left(kLineChars) + QStringLiteral("...") : S);
+}
 
 void TfmMain::miExitClick() { close(); }
 

@@ -52,15 +52,18 @@ void TfmMain::ConnectUpdates() {
 }
 
 void TfmMain::CheckForUpdatesAtStartup() {
-  // The check and the news at the first activation share one budget.
+  // The check and the news at the first activation share one budget; its
+  // clock runs while either does, not in between.
   FStartupBudget = std::make_unique<TTimeBudget>(UpdateLimits().StartupMs);
-  if (!ui->cbCheckForUpdates->isChecked()) return;
-  // Whatever goes wrong ends only the check, and only the log hears of it.
-  Guarded([this](const QString& message) { Say(message); },
-          [this] {
-            TUpdateCommands commands(*this, AppDialogs(), *FVersion);
-            commands.CheckForUpdates2(TUpdateCommands::TCheckMode::AtStartup, FStartupBudget.get());
-          });
+  if (ui->cbCheckForUpdates->isChecked()) {
+    // Whatever goes wrong ends only the check, and only the log hears of it.
+    Guarded([this](const QString& message) { Say(message); },
+            [this] {
+              TUpdateCommands commands(*this, AppDialogs(), *FVersion);
+              commands.CheckForUpdates2(TUpdateCommands::TCheckMode::AtStartup, FStartupBudget.get());
+            });
+  }
+  FStartupBudget->Stop();
 }
 
 void TfmMain::CheckForUpdates2() {
@@ -99,7 +102,9 @@ void TfmMain::FormActivate() {
   // Set before the page is fetched: a page that does not load is not tried
   // again, and the activation after the news window closes finds it set.
   FAdShowed = true;
+  if (startup) startup->Start();
   ShowAdvertisement(startup.get());
+  if (startup) startup->Stop();
 }
 
 void TfmMain::ClearChanges() { ui->lbChanges->clear(); }

@@ -30,9 +30,9 @@ HttpClient::Observer FetchingStatus(TUpdateWindow& Window) {
   return observer;
 }
 
-QString UpdateStoppedText(const TTimeBudget& Budget) {
-  return QStringLiteral("Update stopped: ") + Budget.RanOutText();
-}
+QString UpdateStoppedText(const QString& Reason) { return QStringLiteral("Update stopped: ") + Reason; }
+
+QString UpdateStoppedText(const TTimeBudget& Budget) { return UpdateStoppedText(Budget.RanOutText()); }
 
 TUpdateCommands::TUpdateCommands(TUpdateWindow& Window, Dialogs& Shell, const TVersion& Running)
     : FWindow(Window), FShell(Shell), FRunning(Running) {}
@@ -86,9 +86,10 @@ bool TUpdateCommands::CheckForUpdates2(TCheckMode Mode, TTimeBudget* Budget) {
     }
     FWindow.Say(CheckLine(6));
     return true;
-  } catch (const TOutOfTime&) {
-    FWindow.Say(UpdateStoppedText(budget));
-    if (Mode == TCheckMode::Interactive) FWindow.SetStatus(UpdateStoppedText(budget));
+  } catch (const TUpdateStopped& e) {
+    const QString message = UpdateStoppedText(QString::fromStdString(e.what()));
+    FWindow.Say(message);
+    if (Mode == TCheckMode::Interactive) FWindow.SetStatus(message);
     return false;
   } catch (const TNetError& e) {
     const QString message = QStringLiteral("Update check failed: ") + QString::fromStdString(e.what());
@@ -143,9 +144,10 @@ bool TUpdateCommands::TestUpdate() {
     }
     FWindow.SetStatus(QStringLiteral("update completed"));
     return true;
-  } catch (const TOutOfTime&) {
-    FWindow.Say(UpdateStoppedText(budget));
-    FWindow.SetStatus(UpdateStoppedText(budget));
+  } catch (const TUpdateStopped& e) {
+    const QString message = UpdateStoppedText(QString::fromStdString(e.what()));
+    FWindow.Say(message);
+    FWindow.SetStatus(message);
     return false;
   } catch (const TNetError& e) {
     const QString message = QStringLiteral("Update failed: ") + QString::fromStdString(e.what());

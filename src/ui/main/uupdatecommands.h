@@ -32,16 +32,20 @@ class TUpdateWindow {
 // shows again what it showed before.
 HttpClient::Observer FetchingStatus(TUpdateWindow& Window);
 
-// "Update stopped: no answer within N s": what a command that ran out of
-// its time says.
+// "Update stopped: " and the reason: what a command that stops before its
+// end says; for one that ran out of its time, "no answer within N s" or
+// "not finished within N s".
+QString UpdateStoppedText(const QString& Reason);
 QString UpdateStoppedText(const TTimeBudget& Budget);
 
 // The two update commands of the main window: the check (Help > Check
 // updates, and at start-up) and the update (the About page's "Update").
 // Each creates its own client and leaves nothing behind but what it wrote
-// into the window and the files it fetched. Each has a time budget for all
-// of its requests together; when it runs out the command stops with
-// UpdateStoppedText in the log (and the status bar where interactive).
+// into the window and the files it fetched. Each has a time limit by the
+// clock, for its requests and the work between them together, and the
+// update has caps on what one run writes; when either is reached the
+// command stops with UpdateStoppedText in the log (and the status bar where
+// interactive).
 class TUpdateCommands {
  public:
   // Running: the running program's version (the window's). The desktop
@@ -55,15 +59,16 @@ class TUpdateCommands {
 
   // Asks the server for a newer version and for missing data folders and
   // files, and reports them in the status bar, the update panel and the
-  // log. Creates and fetches nothing. False when a request failed. Budget:
-  // the time it may take (shared with the news at start-up); none: the
-  // mode's own (StartupMs or CommandMs).
+  // log. Creates and fetches nothing. False when a request failed or the
+  // time ran out. Budget: the time it may take (shared with the news at
+  // start-up); none: the mode's own (StartupMs or CommandMs) from now.
   bool CheckForUpdates2(TCheckMode Mode = TCheckMode::Interactive, TTimeBudget* Budget = nullptr);
 
   // Creates the missing data folders, fetches the missing data files, and
   // when a newer version publishes an installer, fetches it into the
   // installer folder, hands it to the desktop and asks the program to end.
-  // False when a request failed or the installer could not be started.
+  // False when a request failed, the command stopped at its time limit or
+  // at a cap of TUpdateLimits, or the installer could not be started.
   // Takes CommandMs at most.
   bool TestUpdate();
 

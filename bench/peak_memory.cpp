@@ -198,6 +198,7 @@ class GoalFileDialogs : public Dialogs {
  public:
   explicit GoalFileDialogs(QString file) : FFile(std::move(file)) {}
   Answer Message(QWidget*, const QString&, const QString&, Icon, const QList<Answer>&) override { return Answer::Ok; }
+  void Report(QWidget*, const QString&, const QString&) override {}
   QString OpenFileName(QWidget*, const QString&, const QString&) override { return FFile; }
   QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
   QString SelectFolder(QWidget*, const QString&) override { return {}; }

@@ -59,23 +59,24 @@ std::string YieldText(double yield, char separator) {
 
 std::string TitleLines(const std::vector<std::string>& titles) {
   std::string lines;
-  for (const std::string& title : titles) lines.append("   ").append(title).append("\n");
+  for (const std::string& title : titles) lines.append("   ").append(title).append(YieldLineBreak);
   return lines;
 }
 
 std::string YieldBlock(const TGoal& goal, const TYieldAnalisys& yield, char separator) {
+  const std::string_view br = YieldLineBreak;
   std::string block;
-  block.append("Goal: ").append(goal.Title).append(" \n");
-  block.append("Total: ").append(IntegerText(yield.GetTotalCount())).append("\n");
-  block.append("Passed: ").append(IntegerText(yield.GetPassedCount())).append("\n");
-  block.append(TitleLines(yield.Passed())).append("\n");
-  block.append("Failed: ").append(IntegerText(yield.GetFailedCount())).append("\n");
-  block.append(TitleLines(yield.Failed())).append("\n");
+  block.append("Goal: ").append(goal.Title).append(" ").append(br);
+  block.append("Total: ").append(IntegerText(yield.GetTotalCount())).append(br);
+  block.append("Passed: ").append(IntegerText(yield.GetPassedCount())).append(br);
+  block.append(TitleLines(yield.Passed())).append(br);
+  block.append("Failed: ").append(IntegerText(yield.GetFailedCount())).append(br);
+  block.append(TitleLines(yield.Failed())).append(br);
   if (yield.GetTotalCount() == 0) {
-    block.append("Yield: -\n\n");
+    block.append("Yield: -").append(br).append(br);
   } else {
     const double value = double(yield.GetPassedCount() * 100) / double(yield.GetTotalCount());
-    block.append("Yield: ").append(YieldText(value, separator)).append(" %\n\n");
+    block.append("Yield: ").append(YieldText(value, separator)).append(" %").append(br).append(br);
   }
   return block;
 }

@@ -51,6 +51,9 @@ class TYieldAnalisys {
 };
 
 inline constexpr std::string_view NoGoalsMessage = "No goals found !";
+// Every line of the report ends with a line feed and then a carriage return;
+// the window that shows it draws each pair as one line break.
+inline constexpr std::string_view YieldLineBreak = "\n\r";
 
 // The text of the yield report: one block per active goal in list order, or
 // NoGoalsMessage when no goal is active (GoalsFound false).
@@ -60,8 +63,8 @@ struct TYieldReport {
 };
 
 // Runs the yield of every active goal against the data traces of AChart,
-// whose X values are in unit AUnits. Lines end with "\n"; the yield is written
-// with two decimals and DecimalSeparator, and as "-" when the graph holds no
-// data trace.
+// whose X values are in unit AUnits. Lines end with YieldLineBreak; the
+// yield is written with two decimals and DecimalSeparator, and as "-" when
+// the graph holds no data trace.
 TYieldReport BuildYieldReport(const TChart& AChart, const TGoals& AGoals, int AUnits,
                               char DecimalSeparator = '.');

@@ -350,17 +350,17 @@ TEST(YieldReportTest, ThreeTracesTwoPassing) {
   for (const Case& c : cases) {
     const TYieldReport report = BuildYieldReport(g.chart, g.goals, fuGHz, c.separator);
     EXPECT_TRUE(report.GoalsFound);
-    EXPECT_EQ(report.Message, std::string("Goal: Return loss \n"
-                                          "Total: 3\n"
-                                          "Passed: 2\n"
-                                          "   DB |S1,1|  amp\n"
-                                          "   DB |S1,1|  amp3\n"
-                                          "\n"
-                                          "Failed: 1\n"
-                                          "   DB |S1,1|  amp2\n"
-                                          "\n"
+    EXPECT_EQ(report.Message, std::string("Goal: Return loss \n\r"
+                                          "Total: 3\n\r"
+                                          "Passed: 2\n\r"
+                                          "   DB |S1,1|  amp\n\r"
+                                          "   DB |S1,1|  amp3\n\r"
+                                          "\n\r"
+                                          "Failed: 1\n\r"
+                                          "   DB |S1,1|  amp2\n\r"
+                                          "\n\r"
                                           "Yield: ") +
-                                  c.yield + " %\n\n");
+                                  c.yield + " %\n\r\n\r");
   }
 }
 
@@ -372,8 +372,8 @@ TEST(YieldReportTest, OneBlockPerActiveGoalInListOrder) {
   g.Trace("T", {{1.5, -1}});
   const TYieldReport report = BuildYieldReport(g.chart, g.goals, fuGHz);
   EXPECT_EQ(report.Message,
-            "Goal: First \nTotal: 1\nPassed: 1\n   T\n\nFailed: 0\n\nYield: 100.00 %\n\n"
-            "Goal: Second \nTotal: 1\nPassed: 0\n\nFailed: 1\n   T\n\nYield: 0.00 %\n\n");
+            "Goal: First \n\rTotal: 1\n\rPassed: 1\n\r   T\n\r\n\rFailed: 0\n\r\n\rYield: 100.00 %\n\r\n\r"
+            "Goal: Second \n\rTotal: 1\n\rPassed: 0\n\r\n\rFailed: 1\n\r   T\n\r\n\rYield: 0.00 %\n\r\n\r");
 }
 
 TEST(YieldReportTest, NoActiveGoalOrNoTrace) {
@@ -389,7 +389,7 @@ TEST(YieldReportTest, NoActiveGoalOrNoTrace) {
   empty.chart.AddSeries(NewGoalSeries(goal, fuGHz));
   const TYieldReport report = BuildYieldReport(empty.chart, empty.goals, fuGHz);
   EXPECT_TRUE(report.GoalsFound);
-  EXPECT_EQ(report.Message, "Goal: G \nTotal: 0\nPassed: 0\n\nFailed: 0\n\nYield: -\n\n");
+  EXPECT_EQ(report.Message, "Goal: G \n\rTotal: 0\n\rPassed: 0\n\r\n\rFailed: 0\n\r\n\rYield: -\n\r\n\r");
 }
 
 }  // namespace

@@ -32,16 +32,25 @@ class FakeDialogs : public Dialogs {
   // When set, SaveFileName() shows this one's dialog (the real one, for a
   // test that works it through its widgets) instead of taking saveNames.
   std::unique_ptr<Dialogs> saveThrough;
+  // When set, Message() and Report() also show this one's window (the real
+  // one, for a test that reads and closes it), after recording.
+  std::unique_ptr<Dialogs> showThrough;
 
-  Answer Message(QWidget*, const QString& title, const QString& text, Icon icon,
+  Answer Message(QWidget* parent, const QString& title, const QString& text, Icon icon,
                  const QList<Answer>& buttons) override {
     messages.append({title, text, icon, buttons});
+    if (showThrough) return showThrough->Message(parent, title, text, icon, buttons);
     if (!answers.empty()) {
       Answer a = answers.front();
       answers.pop_front();
       return a;
     }
     return buttons.isEmpty() ? Answer::Ok : buttons.first();
+  }
+  // A report is recorded as the message with an OK button that it shows.
+  void Report(QWidget* parent, const QString& title, const QString& text) override {
+    messages.append({title, text, Icon::Information, {Answer::Ok}});
+    if (showThrough) showThrough->Report(parent, title, text);
   }
   QString OpenFileName(QWidget*, const QString& title, const QString& filter) override {
     dialogTitles << title;

@@ -1,13 +1,19 @@
 // The range panels: typed ranges applied by Return or Apply, refusals that
 // say why, and the slider pop-up that opens on entering an edit and only
 // moves ranges when its slider moves.
+#include <QLocale>
 #include <QSlider>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
+#include "charts/goalseries.h"
+#include "charts/usmithhelper.h"
+#include "data/ulimits.h"
 #include "plot/tchart.h"
 #include "ui/chartview/chartview.h"
 #include "ui/dialogs/utracker.h"
-#include "ui/window_fixture.h"
+#include "ui/statistic_fixture.h"
 
 namespace crvtest {
 namespace {
@@ -210,6 +216,93 @@ TEST_F(RangesTest, SmithWindowKeepsThePointsOnItsEndsInEveryUnit) {
       EXPECT_EQ(chart.Series(29).Count(), c.points) << unit;
     }
     EXPECT_EQ(EditText(*window, "edSmithFrom"), c.fromInGHz);
+  }
+}
+
+// The slider of a range edit spans the data behind that edit: the graph's Y
+// edits the values of the data traces (and 0), whatever goal is shown beyond
+// them; the Smith edits the traces' frequencies in the Smith chart's own unit.
+using RangeSliderTest = StatisticWindowTest;
+
+QString Fine(double value) {
+  return QString::fromStdString(FloatToStrFine(value, QLocale().decimalPoint().at(0).toLatin1()));
+}
+
+TEST_F(RangeSliderTest, YSliderSpansTheDataTracesNotAGoalShownBeyondThem) {
+  WriteFile("Documents/Corvina/goals/default.gls", "High;1.5GHz;2.5GHz;40;TRUE\n");
+  auto window = MakeWindow();
+  OpenByMenu(*window, Example("bandpass.s2p"));
+  GraphGoals(*window, Tick({0}));
+  const TChart& chart = window->GraphChart();
+  ASSERT_EQ(GoalTitles(chart), std::vector<std::string>{"High"});
+
+  // The data range: every value of the traces, and 0.
+  double low = 0, high = 0;
+  for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
+    if (IsGoalSeries(chart.Series(i))) continue;
+    for (double y : chart.Series(i).YValues()) {
+      low = std::min(low, y);
+      high = std::max(high, y);
+    }
+  }
+  ASSERT_LT(low, -50);
+  ASSERT_EQ(high, 0);  // the goal at 40 lies above every trace
+
+  ShowGraphLimits(*window);
+  QLineEdit* yMin = Edit(*window, "edYMin");
+  Type(yMin, "-50");
+  ASSERT_EQ(FixedRange(chart).yMin, -50);
+  QTest::mouseDClick(yMin, Qt::LeftButton);
+  TfmTracker* tracker = window->Tracker();
+  ASSERT_NE(tracker, nullptr);
+  ASSERT_TRUE(tracker->isVisible());
+  // Opened where -50 lies in the data range, measured from its low end.
+  const int opened = int(std::nearbyint((-50 - low) * 100 / (high - low)));
+  EXPECT_EQ(tracker->CurrentPosition(), opened);
+
+  QTest::keyClick(tracker->Slider(), Qt::Key_Up);
+  ASSERT_EQ(tracker->CurrentPosition(), opened + 1);
+  const QString oneStep = Fine(low + (opened + 1) * (high - low) / 100);
+  EXPECT_EQ(yMin->text(), oneStep);
+  EXPECT_EQ(Fine(FixedRange(chart).yMin), oneStep);
+}
+
+TEST_F(RangeSliderTest, SmithSliderSpansTheTracesInTheSmithUnit) {
+  auto window = MakeWindow();
+  OpenByMenu(*window, Example("bandpass.s2p"));  // 1 to 3 GHz in steps of 0.01 GHz
+  const TChart& smith = window->SmithChart();
+  ShowTab(*window, "tsSmith");
+  ASSERT_TRUE(ChoosePopupItem(window->SmithView(), window->SmithPopup(), "miSmithLimits"));
+  QLineEdit* from = Edit(*window, "edSmithFrom");
+  struct Case {
+    const char *graphUnit, *smithUnit;
+    QString low, oneStep;
+    double limit;
+  } cases[] = {
+      {"GHz", "MHz", "1000", "1020", 1020},
+      {"MHz", "GHz", "1", "1.02", 1.02},
+      {"Hz", "kHz", "1000000", "1020000", 1020000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.graphUnit) + " graph, " + c.smithUnit + " Smith chart");
+    ShowTab(*window, "tsGraph");
+    Choose(*window, "cbUnits", c.graphUnit);
+    ShowTab(*window, "tsSmith");
+    Choose(*window, "cbSmithUnits", c.smithUnit);
+    Click(*window, "bSmithResetLimits");
+    ASSERT_EQ(from->text(), c.low);
+    ASSERT_EQ(smith.Series(29).Count(), 201u);
+
+    QTest::mouseDClick(from, Qt::LeftButton);
+    TfmTracker* tracker = window->Tracker();
+    ASSERT_NE(tracker, nullptr);
+    ASSERT_TRUE(tracker->isVisible());
+    EXPECT_EQ(tracker->CurrentPosition(), 0);
+    QTest::keyClick(tracker->Slider(), Qt::Key_Up);
+    EXPECT_EQ(tracker->CurrentPosition(), 1);
+    EXPECT_EQ(from->text(), c.oneStep);
+    EXPECT_DOUBLE_EQ(window->SmithHelper().Limits().fromFrequency(), c.limit);
+    EXPECT_EQ(smith.Series(29).Count(), 199u);  // 1.02 to 3 GHz
   }
 }
 

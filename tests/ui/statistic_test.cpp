@@ -2,12 +2,20 @@
 // through their dialogs, the pop-up's View All, Goals, Limits and Clear, the
 // statistic frequency panel with its slider, the wheel zoom with goal side
 // marks, and Calculate Yield's message.
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <QTextDocument>
 #include <numeric>
 
 #include "analysis/ustatistic.h"
+#include "analysis/uyieldanalisys.h"
+#include "charts/uchartinfo.h"
 #include "data/ugoals.h"
 #include "plot/tlineseries.h"
 #include "ui/statistic_fixture.h"
@@ -378,17 +386,17 @@ TEST_F(StatisticTest, YieldReportsEachActiveGoalInOneMessage) {
   Click(*window, "bYield");
   ASSERT_EQ(dialogs_->messages.size(), 2);
   const QString match =
-      "Goal: S11 match \n"
-      "Total: 3\n"
-      "Passed: 2\n"
-      "   DB |S1,1|  bandpass\n"
-      "   DB |S2,2|  bandpass\n"
-      "\n"
-      "Failed: 1\n"
-      "   DB |S2,1|  bandpass\n"
-      "\n"
-      "Yield: 66.67 %\n"
-      "\n";
+      "Goal: S11 match \n\r"
+      "Total: 3\n\r"
+      "Passed: 2\n\r"
+      "   DB |S1,1|  bandpass\n\r"
+      "   DB |S2,2|  bandpass\n\r"
+      "\n\r"
+      "Failed: 1\n\r"
+      "   DB |S2,1|  bandpass\n\r"
+      "\n\r"
+      "Yield: 66.67 %\n\r"
+      "\n\r";
   EXPECT_EQ(dialogs_->messages[1].text, match);
   EXPECT_EQ(dialogs_->messages[1].buttons, QList<Dialogs::Answer>{Dialogs::Answer::Ok});
 
@@ -398,18 +406,125 @@ TEST_F(StatisticTest, YieldReportsEachActiveGoalInOneMessage) {
   Click(*window, "bYield");
   ASSERT_EQ(dialogs_->messages.size(), 3);
   EXPECT_EQ(dialogs_->messages[2].text,
-            "Goal: S21 pass \n"
-            "Total: 3\n"
-            "Passed: 1\n"
-            "   DB |S2,1|  bandpass\n"
-            "\n"
-            "Failed: 2\n"
-            "   DB |S1,1|  bandpass\n"
-            "   DB |S2,2|  bandpass\n"
-            "\n"
-            "Yield: 33.33 %\n"
-            "\n" +
+            "Goal: S21 pass \n\r"
+            "Total: 3\n\r"
+            "Passed: 1\n\r"
+            "   DB |S2,1|  bandpass\n\r"
+            "\n\r"
+            "Failed: 2\n\r"
+            "   DB |S1,1|  bandpass\n\r"
+            "   DB |S2,2|  bandpass\n\r"
+            "\n\r"
+            "Yield: 33.33 %\n\r"
+            "\n\r" +
                 match);
+}
+
+std::string Text(const QRect& r) {
+  return QString("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()).toStdString();
+}
+
+// The yield report written out from the verdicts of each active goal, block
+// by block in the program's format: every line ends with LF, then CR.
+QString ComposedYieldReport(const TfmMain& window) {
+  auto titles = [](const std::vector<std::string>& list) {
+    QString lines;
+    for (const std::string& title : list) lines += "   " + QString::fromStdString(title) + "\n\r";
+    return lines;
+  };
+  TYieldAnalisys yield(window.GraphChart(), window.ChartHelper().Units());
+  QString report;
+  for (TGoalPtr goal = window.Goals().GetFirst(); goal; goal = window.Goals().GetNext(goal.get())) {
+    yield.CountAll(*goal);
+    QString percent =
+        QString::asprintf("%.2f", double(yield.GetPassedCount() * 100) / double(yield.GetTotalCount()));
+    percent.replace('.', QLocale().decimalPoint());
+    report += QString::asprintf(
+        "Goal: %s \n\rTotal: %d\n\rPassed: %d\n\r%s\n\rFailed: %d\n\r%s\n\rYield: %s %%\n\r\n\r", goal->Title.c_str(),
+        yield.GetTotalCount(), yield.GetPassedCount(), titles(yield.Passed()).toUtf8().constData(),
+        yield.GetFailedCount(), titles(yield.Failed()).toUtf8().constData(), percent.toUtf8().constData());
+  }
+  return report;
+}
+
+// Twenty traces and ten goals make a report many screens long: its window
+// keeps within the screen with OK in sight, scrolls the text, lets it be
+// copied with single line breaks, and closes by OK, Return or Escape.
+TEST_F(StatisticTest, LongYieldReportFitsTheScreenAndScrolls) {
+  std::string goals;
+  for (int i = 0; i < 10; ++i)
+    goals += "Goal " + std::to_string(i + 1) + ";" + std::to_string(1.0 + 0.1 * i) + "GHz;" +
+             std::to_string(2.0 + 0.1 * i) + "GHz;" + std::to_string(-5 * i) + (i % 2 ? ";TRUE\n" : ";FALSE\n");
+  WriteFile("Documents/Corvina/goals/default.gls", goals);
+  auto window = MakeWindow();
+  NoAutomaticTraces(*window);
+  OpenByMenu(*window, Example("bandpass.s2p"));
+  for (int format = 0; format < 5; ++format)
+    for (int source = 0; source < 2; ++source)
+      for (int receive = 0; receive < 2; ++receive) {
+        Choose(*window, "cbSY", source);
+        Choose(*window, "cbSX", receive);
+        Choose(*window, "cbGraphFormat", format);
+        Click(*window, "bbAddGraph");
+      }
+  GraphGoals(*window, Tick({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  ASSERT_EQ(GoalTitles(window->GraphChart()).size(), 10u);
+  ASSERT_EQ(window->GraphChart().SeriesCount(), 30u);
+  ShowTab(*window, "tsStatistic");
+
+  const QString report = ComposedYieldReport(*window);
+  QString shown = report;
+  shown.replace("\n\r", "\n");
+  ASSERT_GT(shown.count('\n'), 250);
+  dialogs_->showThrough = MakeDesktopDialogs();
+
+  enum class Close { Click, Return, Escape };
+  for (Close close : {Close::Click, Close::Return, Close::Escape}) {
+    SCOPED_TRACE(int(close));
+    const qsizetype before = dialogs_->messages.size();
+    ModalHandler modal([&](QDialog* dialog) {
+      const QRect available = dialog->screen()->availableGeometry();
+      EXPECT_TRUE(available.contains(dialog->frameGeometry()))
+          << "window " << Text(dialog->frameGeometry()) << " on " << Text(available);
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      ASSERT_NE(buttons, nullptr);
+      QAbstractButton* ok = buttons->button(QDialogButtonBox::Ok);
+      ASSERT_NE(ok, nullptr);
+      const QRect okOnScreen(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+      EXPECT_TRUE(ok->isVisible());
+      EXPECT_TRUE(dialog->geometry().intersected(available).contains(okOnScreen))
+          << "OK at " << Text(okOnScreen) << ", window " << Text(dialog->geometry());
+
+      auto* text = dialog->findChild<QPlainTextEdit*>();
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(text->toPlainText(), shown);
+      // The last verdict is out of sight until the text is scrolled to its end.
+      const QTextCursor lastVerdict =
+          text->document()->find("Yield:", text->document()->characterCount(), QTextDocument::FindBackward);
+      ASSERT_FALSE(lastVerdict.isNull());
+      auto inSight = [&] { return text->viewport()->rect().contains(text->cursorRect(lastVerdict)); };
+      EXPECT_TRUE(text->verticalScrollBar()->isVisible());
+      EXPECT_FALSE(inSight());
+      QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+      EXPECT_TRUE(inSight());
+      QGuiApplication::clipboard()->clear();
+      QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+      EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
+
+      switch (close) {
+        case Close::Click: ClickOn(ok); break;
+        case Close::Return: QTest::keyClick(text, Qt::Key_Return); break;
+        case Close::Escape: QTest::keyClick(text, Qt::Key_Escape); break;
+      }
+      EXPECT_FALSE(dialog->isVisible());
+    });
+    Click(*window, "bYield");
+    EXPECT_TRUE(modal.Done());
+    ASSERT_EQ(dialogs_->messages.size(), before + 1);
+    EXPECT_EQ(dialogs_->messages.back().title, "Corvina");
+    EXPECT_EQ(dialogs_->messages.back().text, report);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "ui/dialogs/ureport.h"
+
 namespace {
 
 QMessageBox::StandardButton ToButton(Dialogs::Answer a) {
@@ -39,6 +41,11 @@ class DesktopDialogs : public Dialogs {
     for (Answer a : buttons)
       if (result == ToButton(a)) return a;
     return buttons.isEmpty() ? Answer::Ok : buttons.last();
+  }
+
+  void Report(QWidget* parent, const QString& title, const QString& text) override {
+    TfmReport window(parent, title, text);
+    window.exec();
   }
 
   QString OpenFileName(QWidget* parent, const QString& title, const QString& filter) override {

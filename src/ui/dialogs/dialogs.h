@@ -19,6 +19,10 @@ class Dialogs {
   // A message box with the given buttons (a list of Answer values).
   virtual Answer Message(QWidget* parent, const QString& title, const QString& text, Icon icon,
                          const QList<Answer>& buttons) = 0;
+  // A long text to read and copy, such as a report: a modal window that
+  // keeps within the screen, scrolls, and closes with OK. Each "\n\r" of
+  // the text is one line break.
+  virtual void Report(QWidget* parent, const QString& title, const QString& text) = 0;
   // Empty when cancelled.
   virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& filter) = 0;
   // Empty when cancelled. The dialog does not ask about replacing a file

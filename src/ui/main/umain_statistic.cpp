@@ -108,8 +108,11 @@ void TfmMain::bStatsFunctionsClick() {
 
 void TfmMain::bYieldClick() {
   const TYieldReport report = BuildYieldReport(GraphChart(), *FGoals, FChartHelper->Units(), DecimalSeparator());
-  AppDialogs().Message(this, QStringLiteral("Corvina"), QString::fromStdString(report.Message),
-                       Dialogs::Icon::Information, {Dialogs::Answer::Ok});
+  const QString title = QStringLiteral("Corvina");
+  const QString text = QString::fromStdString(report.Message);
+  // The report grows with goals times traces: it gets a window that scrolls.
+  if (report.GoalsFound) AppDialogs().Report(this, title, text);
+  else AppDialogs().Message(this, title, text, Dialogs::Icon::Information, {Dialogs::Answer::Ok});
 }
 
 void TfmMain::miStatsClearClick() {

@@ -59,36 +59,46 @@ bool TChartHelper::SetUnits(int AValue) {
 
 void TChartHelper::Rescale(int OldUnits, int NewUnits) {
   const std::string unitName = UnitToString(NewUnits);
-  const auto convert = [OldUnits, NewUnits](double x) { return ConvertUnits(OldUnits, NewUnits, x); };
+  // Every label is rewritten from the new x, the y and what follows its
+  // "||". A trace's labeler does that for all its points by taking the new
+  // unit's name; only labels stored apart are rewritten one by one, their
+  // rests read before the values change.
+  struct Relabel {
+    std::vector<std::size_t> Points;
+    std::vector<std::string> Rests;
+  };
+  std::vector<TChartSeries*> series;
+  std::vector<Relabel> relabels;
   for (std::size_t i = 0; i < FChart.SeriesCount(); ++i) {
-    TChartSeries& series = FChart.Series(i);
-    series.BeginUpdate();
-    // Every label is rewritten from the new x, the y and what follows its
-    // "||". A trace's labeler does that for all its points by taking the
-    // new unit's name; only labels stored apart are rewritten one by one.
-    std::vector<std::size_t> rewrite;
-    if (const auto* labeler = series.Labeler().target<TGraphPointLabeler>()) {
+    TChartSeries& s = FChart.Series(i);
+    s.BeginUpdate();
+    Relabel& relabel = relabels.emplace_back();
+    if (s.Labeler().target<TGraphPointLabeler>()) {
+      relabel.Points = s.StoredLabelIndices();
+    } else {
+      relabel.Points.resize(s.Count());
+      for (std::size_t j = 0; j < s.Count(); ++j) relabel.Points[j] = j;
+    }
+    relabel.Rests.reserve(relabel.Points.size());
+    for (const std::size_t j : relabel.Points) relabel.Rests.emplace_back(SplitPointLabel(s.GetLabel(j)).Rest);
+    series.push_back(&s);
+  }
+  // All points of all series at once, shared out among threads.
+  TChartSeries::MapXValues(
+      series, [OldUnits, NewUnits](std::span<double> xs) { ConvertUnits(OldUnits, NewUnits, xs); }, FRun);
+  for (std::size_t i = 0; i < series.size(); ++i) {
+    TChartSeries& s = *series[i];
+    if (const auto* labeler = s.Labeler().target<TGraphPointLabeler>()) {
       TGraphPointLabeler relabelled = *labeler;
       relabelled.UnitName = unitName;
-      rewrite = series.StoredLabelIndices();
-      std::vector<std::string> rests;
-      rests.reserve(rewrite.size());
-      for (const std::size_t j : rewrite) rests.emplace_back(SplitPointLabel(series.GetLabel(j)).Rest);
-      series.MapXValues(convert);
-      series.SetLabeler(std::move(relabelled));
-      for (std::size_t k = 0; k < rewrite.size(); ++k) {
-        const std::size_t j = rewrite[k];
-        series.SetLabel(j, GraphPointLabel(series.GetXValue(j), unitName, series.GetYValue(j), rests[k]));
-      }
-    } else {
-      std::vector<std::string> rests;
-      rests.reserve(series.Count());
-      for (std::size_t j = 0; j < series.Count(); ++j) rests.emplace_back(SplitPointLabel(series.GetLabel(j)).Rest);
-      series.MapXValues(convert);
-      for (std::size_t j = 0; j < series.Count(); ++j)
-        series.SetLabel(j, GraphPointLabel(series.GetXValue(j), unitName, series.GetYValue(j), rests[j]));
+      s.SetLabeler(std::move(relabelled));
     }
-    series.EndUpdate();
+    const Relabel& relabel = relabels[i];
+    for (std::size_t k = 0; k < relabel.Points.size(); ++k) {
+      const std::size_t j = relabel.Points[k];
+      s.SetLabel(j, GraphPointLabel(s.GetXValue(j), unitName, s.GetYValue(j), relabel.Rests[k]));
+    }
+    s.EndUpdate();
   }
 }
 

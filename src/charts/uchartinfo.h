@@ -68,7 +68,8 @@ class TChartHelper {
   TChartHelper& operator=(const TChartHelper&) = delete;
 
   TChart& Chart() const { return FChart; }
-  // Shares out the points of a new trace among threads; in turn by default.
+  // Shares out the points of a new trace, and those a unit change
+  // converts, among threads; in turn by default.
   void SetPartRunner(TPartRunner Run) { FRun = std::move(Run); }
 
   // Destroys every series of the chart, goal series included; Units := fuUndefined.

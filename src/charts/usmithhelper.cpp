@@ -19,6 +19,8 @@ constexpr double Huge = 1.7e308;
 constexpr int TraceLineWidth = 3;
 // Fewer points than this are worked out in one go.
 constexpr std::size_t PointsPerPart = 1 << 16;
+// The same for a drawing, whose work per item is a unit conversion.
+constexpr std::size_t ConvertedPerPart = 1 << 14;
 
 // An impedance part in ohms; an infinite normalised part stays at Huge.
 double Ohms(double normalised, double z0) { return normalised > Huge ? Huge : normalised * z0; }
@@ -177,16 +179,21 @@ TPolarSeries& TSmithHelper::Show(int Index) {
   series->Clear();
   const double from = FLimits.fromFrequency();
   const double to = FLimits.toFrequency();
-  // The items inside the window, and whether they follow one another (a
+  // Which items lie inside the window, each frequency converted once, the
+  // items shared out among threads; and whether they follow one another (a
   // rising sweep always does).
   const auto& items = graph.Items();
-  auto inside = [&](const TSmithDataItem& item) {
-    const double f = ConvertUnits(graph.Units, FDisplayUnits, item.Frequency);
-    return from <= f && f <= to;
-  };
+  std::vector<char> inside(items.size());
+  const std::size_t parts = std::max<std::size_t>(1, items.size() / ConvertedPerPart);
+  FRun(parts, [&](std::size_t part) {
+    for (std::size_t i = items.size() * part / parts; i < items.size() * (part + 1) / parts; ++i) {
+      const double f = ConvertUnits(graph.Units, FDisplayUnits, items[i].Frequency);
+      inside[i] = from <= f && f <= to;
+    }
+  });
   std::size_t count = 0, first = 0, last = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (!inside(items[i])) continue;
+    if (!inside[i]) continue;
     if (count++ == 0) first = i;
     last = i;
   }
@@ -198,14 +205,14 @@ TPolarSeries& TSmithHelper::Show(int Index) {
   if (count > 0 && last - first + 1 != count) {
     labeler.Drawn.reserve(count);
     for (std::size_t i = first; i <= last; ++i)
-      if (inside(items[i])) labeler.Drawn.push_back(std::uint32_t(i));
+      if (inside[i]) labeler.Drawn.push_back(std::uint32_t(i));
   }
   series->SetLabeler(std::move(labeler));
   std::vector<double> xs, ys;
   xs.reserve(count);
   ys.reserve(count);
   for (std::size_t i = first; count > 0 && i <= last; ++i)
-    if (inside(items[i])) {
+    if (inside[i]) {
       xs.push_back(items[i].X);
       ys.push_back(items[i].Y);
     }

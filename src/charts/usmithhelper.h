@@ -109,7 +109,8 @@ class TSmithHelper {
   TSmithHelper& operator=(const TSmithHelper&) = delete;
 
   TChart& Chart() const { return FChart; }
-  // Shares out the points of a new trace among threads; in turn by default.
+  // Shares out the points of a new trace, and the items a drawing converts,
+  // among threads; in turn by default.
   void SetPartRunner(TPartRunner Run) { FRun = std::move(Run); }
   TSmithGraphs& Graphs() { return FGraphs; }
   const TSmithGraphs& Graphs() const { return FGraphs; }

@@ -3,10 +3,13 @@
 #include "data/uconst.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <random>
 
 double GetCoefficient(int OldUnits, int NewUnits) {
@@ -21,51 +24,128 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMostExactPower = 22;
 // Whole numbers below 2^53 are doubles exactly.
-constexpr double kExactWholeLimit = 9007199254740992.0;
+constexpr std::uint64_t kExactWholeLimit = std::uint64_t{1} << 53;
+// Any decimal of at most this many significant digits reads back from the
+// double it reads as: two of them never read as the same normal double.
+constexpr int kSafeDigits = 15;
 
-// digits * 10^exponent, rounded once, when both factors are exact doubles.
-bool ScaledExactly(double digits, int exponent, double& result) {
-  if (exponent > kMostExactPower || exponent < -kMostExactPower) return false;
-  result = exponent >= 0 ? digits * kExactPowersOfTen[exponent] : digits / kExactPowersOfTen[-exponent];
+// X x 10^Power, rounded once: exact for |Power| <= 22 when X is a whole
+// number below 2^53.
+double ScaledByTen(double X, int Power) {
+  return Power >= 0 ? X * kExactPowersOfTen[Power] : X / kExactPowersOfTen[-Power];
+}
+
+// A positive decimal, Digits x 10^Exponent.
+struct TDecimal {
+  std::uint64_t Digits;
+  int Exponent;
+};
+
+// The double nearest to Decimal, rounded once, as reading its text is.
+double DecimalValue(TDecimal Decimal) {
+  auto [digits, exponent] = Decimal;
+  // Zeros moved between the digits and the exponent keep both factors exact.
+  while (exponent < -kMostExactPower && digits % 10 == 0) {
+    digits /= 10;
+    ++exponent;
+  }
+  while (exponent > kMostExactPower && digits < kExactWholeLimit / 10) {
+    digits *= 10;
+    --exponent;
+  }
+  if (digits < kExactWholeLimit && exponent >= -kMostExactPower && exponent <= kMostExactPower)
+    return ScaledByTen(double(digits), exponent);
+  char text[48];
+  char* end = std::to_chars(text, text + 24, digits).ptr;
+  *end++ = 'e';
+  end = std::to_chars(end, text + sizeof text, exponent).ptr;
+  double result = 0;
+  if (std::from_chars(text, end, result).ec != std::errc())  // beyond the range of doubles
+    return exponent < 0 ? 0.0 : std::numeric_limits<double>::infinity();
+  return result;
+}
+
+// Value (positive, normal) rounded to 15 significant digits, Whole x
+// 10^-Scale, when 10^Scale is a double exactly. Most values were written
+// with at most 15 significant digits: this is then that decimal, the
+// shortest that reads as Value, and no other decimal of 15 digits or fewer
+// reads as Value.
+bool FifteenDigits(double Value, double& Whole, int& Scale) {
+  // Value x 10^Scale lies in [1e14, 1e15). floor(log2(Value)) comes from
+  // the exponent bits; floor(that x log10(2)) is the decimal exponent of
+  // Value or one less, and its whole-number form is exact for every double.
+  const int binaryExponent = int(std::bit_cast<std::uint64_t>(Value) >> 52) - 1023;
+  Scale = kSafeDigits - 1 - ((binaryExponent * 78913) >> 18);
+  if (Scale - 1 < -kMostExactPower || Scale > kMostExactPower) return false;
+  double product = ScaledByTen(Value, Scale);
+  if (product >= kExactPowersOfTen[kSafeDigits]) product = ScaledByTen(Value, --Scale);
+  // Rounded to the nearest whole number (product < 2^52).
+  Whole = (product + 0x1p52) - 0x1p52;
   return true;
 }
 
-// The decimal that reads back as Value, moved by Shift decimal places and
-// read again: Value written as 2.4 becomes the double that 2400 or 0.0024
-// reads as, whatever the binary error of 2.4 itself. A value of at most 15
-// significant digits is always the decimal it was typed as.
-double ShiftDecimal(double Value, int Shift) {
-  // Fewest places first: whole digits over a power of ten, multiplied or
-  // divided once, are rounded once (as reading "24e2" is).
-  for (int places = 0; places <= 17; ++places) {
-    const double scaled = std::nearbyint(Value * kExactPowersOfTen[places]);
-    if (!(std::fabs(scaled) < kExactWholeLimit)) break;
-    if (scaled / kExactPowersOfTen[places] != Value) continue;
-    double result;
-    if (ScaledExactly(scaled, Shift - places, result)) return result;
-    break;
+// The shortest decimal that reads as Value (positive, normal), from its
+// shortest text; of several, the nearest to Value.
+TDecimal ShortestText(double Value) {
+  char text[40];
+  const char* const end = std::to_chars(text, text + sizeof text, Value, std::chars_format::scientific).ptr;
+  TDecimal decimal{0, 0};
+  const char* c = text;
+  for (bool fraction = false; *c != 'e'; ++c) {
+    if (*c == '.') {
+      fraction = true;
+      continue;
+    }
+    decimal.Digits = decimal.Digits * 10 + std::uint64_t(*c - '0');
+    if (fraction) --decimal.Exponent;
   }
-  // Otherwise the shortest text of the value, with its exponent moved.
-  char text[64];
-  const auto written = std::to_chars(text, text + 40, Value, std::chars_format::scientific);
-  char* exponentMark = std::find(text, written.ptr, 'e');
   int exponent = 0;
-  std::from_chars(exponentMark + (exponentMark[1] == '+' ? 2 : 1), written.ptr, exponent);
-  const auto end = std::to_chars(exponentMark + 1, text + sizeof text, exponent + Shift).ptr;
-  double result;
-  const auto read = std::from_chars(text, end, result);
-  if (read.ec != std::errc()) return Value * std::pow(10.0, double(Shift));  // beyond the double range
-  return result;
+  std::from_chars(c + (c[1] == '+' ? 2 : 1), end, exponent);
+  decimal.Exponent += exponent;
+  return decimal;
 }
+
+// Value, a decimal count of one unit, counted in a unit 10^Shift times
+// smaller (Shift a multiple of 3 within +-12): the shortest decimal that
+// reads as Value, its point moved, read again.
+double ShiftDecimal(double Value, int Shift) {
+  const double magnitude = std::fabs(Value);
+  double result;
+  double whole;
+  int scale;
+  if (std::fpclassify(magnitude) != FP_NORMAL) {
+    // Zero, infinities and not-a-number keep their kind. Below the normal
+    // range the shortest text holds too few digits to stand for the value:
+    // its exact product, rounded once.
+    result = ScaledByTen(magnitude, Shift);
+  } else if (magnitude < 0x1p52 ? (magnitude + 0x1p52) - 0x1p52 == magnitude : magnitude < 0x1p53) {
+    // A whole number below 2^53 is its own shortest decimal.
+    result = ScaledByTen(magnitude, Shift);
+  } else if (FifteenDigits(magnitude, whole, scale) && ScaledByTen(whole, -scale) == magnitude) {
+    const int exponent = Shift - scale;
+    result = exponent >= -kMostExactPower && exponent <= kMostExactPower
+                 ? ScaledByTen(whole, exponent)
+                 : DecimalValue({std::uint64_t(whole), exponent});
+  } else {
+    TDecimal decimal = ShortestText(magnitude);
+    decimal.Exponent += Shift;
+    result = DecimalValue(decimal);
+  }
+  return std::signbit(Value) ? -result : result;
+}
+
+bool IsNamedUnit(int Units) { return Units >= fuHz && Units <= fuTHz; }
 
 }  // namespace
 
 double ConvertUnits(int OldUnits, int NewUnits, double Frequency) {
   if (OldUnits == fuUndefined || NewUnits == fuUndefined || OldUnits == NewUnits) return Frequency;
-  const auto named = [](int units) { return units >= fuHz && units <= fuTHz; };
-  if (!named(OldUnits) || !named(NewUnits) || !std::isfinite(Frequency) || Frequency == 0)
-    return Frequency * GetCoefficient(OldUnits, NewUnits);
+  if (!IsNamedUnit(OldUnits) || !IsNamedUnit(NewUnits)) return Frequency * GetCoefficient(OldUnits, NewUnits);
   return ShiftDecimal(Frequency, (OldUnits - NewUnits) * 3);
+}
+
+void ConvertUnits(int OldUnits, int NewUnits, std::span<double> Frequencies) {
+  for (double& f : Frequencies) f = ConvertUnits(OldUnits, NewUnits, f);
 }
 
 std::string UnitToString(int Index) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,16 @@ double GetCoefficient(int OldUnits, int NewUnits);
 // "2.4" reads as, not 2400 x 1e-3 = 2.4000000000000004), so a value and its
 // conversion compare equal in every unit. Unchanged when either unit is
 // undefined; not-a-number, infinities and zero keep their kind.
+//
+// The decimal taken for a value is the shortest that reads as it (of those,
+// the nearest). A normal value whose result lies below the normal range is
+// that decimal rounded once into the subnormal range, as typing it would
+// be. A subnormal value stands for itself: the shortest text of 4.9e-324 is
+// 5e-324, yet THz to Hz gives its exact product 4.94...e-312, rounded once.
+// Order is kept: a < b gives ConvertUnits(a) <= ConvertUnits(b).
 double ConvertUnits(int OldUnits, int NewUnits, double Frequency);
+// Converts every frequency in place, each as ConvertUnits does.
+void ConvertUnits(int OldUnits, int NewUnits, std::span<double> Frequencies);
 std::string UnitToString(int Index);
 int UnitFromString(std::string_view S);
 

@@ -167,6 +167,20 @@ void TChartSeries::MapXValues(const std::function<double(double)>& map) {
   DataChanged();
 }
 
+void TChartSeries::MapXValues(std::span<TChartSeries* const> Series,
+                              const std::function<void(std::span<double>)>& Map, const TPartRunner& Run) {
+  // Pieces small enough to share out evenly, large enough that handing one
+  // out costs little against mapping it.
+  constexpr std::size_t ValuesPerPiece = std::size_t{1} << 14;
+  std::vector<std::span<double>> pieces;
+  for (TChartSeries* series : Series)
+    for (std::size_t first = 0; first < series->FX.size(); first += ValuesPerPiece)
+      pieces.push_back(std::span<double>(series->FX).subspan(first, std::min(ValuesPerPiece, series->FX.size() - first)));
+  Run(pieces.size(), [&](std::size_t piece) { Map(pieces[piece]); });
+  for (TChartSeries* series : Series)
+    if (!series->FX.empty()) series->DataChanged();
+}
+
 void TChartSeries::KeepLabel(std::size_t index) {
   if (!FLabeler || FOwnLabels.contains(index)) return;
   FOwnLabels.emplace(index, FLabeler(index, FX[index], FY[index]));

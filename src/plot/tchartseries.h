@@ -13,6 +13,7 @@
 
 #include "data/types.h"
 #include "plot/chartnotice.h"
+#include "plot/partrunner.h"
 #include "plot/pointindex.h"
 #include "plot/seriesstyle.h"
 #include "plot/viewgeometry.h"
@@ -103,6 +104,12 @@ class TChartSeries {
   // Replaces every x by `map(x)` at once; unlike SetXValue this stores no
   // label: the labeler (the caller's to replace) sees the new values.
   void MapXValues(const std::function<double(double)>& map);
+  // The same for every series in Series at once: Map rewrites the x values
+  // in place, given in pieces that Run shares out among its threads (Map
+  // must be safe to call on several pieces at a time). Each series reports
+  // one change, on the calling thread.
+  static void MapXValues(std::span<TChartSeries* const> Series,
+                         const std::function<void(std::span<double>)>& Map, const TPartRunner& Run);
   // On a series with a labeler, the label is stored for this point alone.
   void SetLabel(std::size_t index, std::string label);
   void SetColor(std::size_t index, TColor color);

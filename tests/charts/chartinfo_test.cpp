@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <locale>
@@ -102,6 +103,58 @@ TEST(ChartHelperTest, SetUnits) {
     EXPECT_EQ(g.chart.Series(1).GetLabel(1), c.goalLabel);
     EXPECT_EQ(g.chart.BottomAxisTitle(), c.axisTitle);
     EXPECT_EQ(g.events, c.events);
+  }
+}
+
+// A unit change converts the points of all series together, in parts that
+// the part runner shares out: every x as ConvertUnits gives it, whatever
+// the order of the parts, and every label rewritten from it.
+TEST(ChartHelperTest, UnitChangeConvertsInParts) {
+  std::string text = "# MHz S MA R 50\n";
+  for (int i = 0; i < 100000; ++i) {
+    std::string fraction = std::to_string(i);
+    fraction.insert(0, 6 - fraction.size(), '0');
+    text += "2400." + fraction + " 0.5 " + std::to_string(i % 360 - 180) + "\n";
+  }
+  auto snp = SnpFromText(text);
+  ASSERT_TRUE(snp);
+  Graph g;
+  std::size_t partsRun = 0;
+  g.helper.SetPartRunner([&](std::size_t parts, const std::function<void(std::size_t)>& part) {
+    for (std::size_t p = parts; p-- > 0;) part(p);  // last first, as threads may
+    partsRun += parts;
+  });
+  ASSERT_TRUE(g.helper.SetUnits(fuMHz));
+  g.helper.AddTrace(*snp, 1, 1, 0, fuMHz, false);
+  AddLine(g.chart, {{1.5, 1, "a||first"}, {NaN, 2, "b"}, {-2.5, 3, "||c"}, {4.9e-324, 4, "d||"}, {Inf, 5, ""}});
+  g.helper.AddTrace(*snp, 1, 1, 2, fuMHz, false);
+  AddActiveGoal(g.goals, "Goal", 2400.01e6, 2400.02e6, -10, true);
+  g.helper.ShowGoals();
+  const std::string rests[] = {"first", "", "", "", ""};
+  int units = fuMHz;
+  for (const int next : {fuGHz, fuTHz, fuHz, fuKHz}) {
+    SCOPED_TRACE(next);
+    std::vector<std::vector<double>> expected;
+    for (std::size_t i = 0; i < g.chart.SeriesCount(); ++i) {
+      expected.emplace_back();
+      for (const double x : g.chart.Series(i).XValues()) expected.back().push_back(ConvertUnits(units, next, x));
+    }
+    partsRun = 0;
+    ASSERT_TRUE(g.helper.SetUnits(next));
+    EXPECT_GT(partsRun, std::size_t(8));
+    for (std::size_t i = 0; i < g.chart.SeriesCount(); ++i) {
+      const TChartSeries& series = g.chart.Series(i);
+      ASSERT_EQ(series.Count(), expected[i].size());
+      for (std::size_t j = 0; j < series.Count(); ++j)
+        ASSERT_TRUE(series.GetXValue(j) == expected[i][j] || (std::isnan(expected[i][j]) && std::isnan(series.GetXValue(j))))
+            << i << " " << j;
+    }
+    for (const std::size_t j : {std::size_t(0), std::size_t(16383), std::size_t(16384), std::size_t(99999)})
+      EXPECT_EQ(g.chart.Series(2).GetLabel(j), GraphPointLabel(expected[2][j], UnitToString(next),
+                                                               g.chart.Series(2).GetYValue(j), g.chart.Series(2).Title()));
+    for (std::size_t j = 0; j < 5; ++j)
+      EXPECT_EQ(g.chart.Series(1).GetLabel(j), GraphPointLabel(expected[1][j], UnitToString(next), double(j + 1), rests[j]));
+    units = next;
   }
 }
 

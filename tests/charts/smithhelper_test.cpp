@@ -317,6 +317,47 @@ TEST(SmithHelperTest, PointLabelsWrittenOnDemandReadAsStoredOnes) {
             SmithPointLabel(ConvertUnits(fuMHz, fuTHz, 1234.56789), fuTHz, 10.5 * 10 - 20, 123456.78915 / 11));
 }
 
+// Show converts a trace's frequencies in parts that the part runner shares
+// out, and draws the items inside the window in order: here a sweep that
+// goes up and down, so that the items drawn do not follow one another.
+TEST(SmithHelperTest, ShowConvertsInParts) {
+  TChart chart;
+  TSmithHelper smith(chart);
+  std::size_t partsRun = 0;
+  smith.SetPartRunner([&](std::size_t parts, const std::function<void(std::size_t)>& part) {
+    for (std::size_t p = parts; p-- > 0;) part(p);  // last first, as threads may
+    partsRun += parts;
+  });
+  std::vector<double> frequencies;
+  for (int i = 0; i < 100000; ++i) frequencies.push_back(2400 + (i % 2000) * 0.000001 + (i % 7 == 3 ? 1 : 0));
+  auto trace = Trace("T", fuMHz, frequencies);
+  std::vector<TSmithDataItem> items = trace->Items();
+  for (std::size_t i = 0; i < items.size(); ++i) items[i].X = double(i);
+  trace->SetItems(items);
+  smith.Graphs().Add(std::move(trace));
+  for (const int units : {fuGHz, fuMHz, fuTHz, fuKHz, fuHz}) {
+    SCOPED_TRACE(units);
+    ASSERT_TRUE(smith.SetDisplayUnits(units));
+    const double from = ConvertUnits(fuMHz, units, 2400.000123), to = ConvertUnits(fuMHz, units, 2400.001001);
+    smith.Limits().SetFromFrequency(from);
+    smith.Limits().SetToFrequency(to);
+    std::vector<double> expected;
+    for (const TSmithDataItem& item : items) {
+      const double f = ConvertUnits(fuMHz, units, item.Frequency);
+      if (from <= f && f <= to) expected.push_back(item.X);
+    }
+    partsRun = 0;
+    const TPolarSeries& drawn = smith.Show(0);
+    EXPECT_GT(partsRun, std::size_t(1));
+    ASSERT_EQ(drawn.Count(), expected.size());
+    EXPECT_TRUE(drawn.XValues() == expected);
+    for (const std::size_t i : {std::size_t(0), expected.size() / 2, expected.size() - 1}) {
+      const TSmithDataItem& item = items[std::size_t(expected[i])];
+      EXPECT_EQ(drawn.GetLabel(i), SmithPointLabel(ConvertUnits(fuMHz, units, item.Frequency), units, 0, 0));
+    }
+  }
+}
+
 TEST(SmithHelperTest, ShowRefillsTheTracesSeriesAndMovesItToTheEnd) {
   TChart chart;
   TSmithHelper smith(chart);

@@ -134,12 +134,15 @@ TEST(ExtremeViewTest, ZoomsAndPansBeyondTheDoublesAreHeldAtTheLargest) {
   EXPECT_DOUBLE_EQ(limited.XMin, Max / 2);
   const ViewRectangle pushed = LimitPanToExtent(previous, {-Max, 0.5 * Max, -1, 1}, {-Max / 2, Max, -1, 1});
   EXPECT_EQ(pushed.XMin, -Max / 2);
-  EXPECT_DOUBLE_EQ(pushed.XMax, Max);
+  EXPECT_TRUE(std::isfinite(pushed.XMax));
+  EXPECT_NEAR(pushed.XMax / Max, 1, 1e-15);
 
-  // Animation frames between the widest views stay between their ends.
-  for (const ViewRectangle& frame : ZoomAnimationFrames(widest, {-1, 1, -1, 1}, 5)) {
+  // Animation frames from the widest view stay between their ends.
+  const ViewRectangle right{Max / 2, Max, -1, 1};
+  for (const ViewRectangle& frame : ZoomAnimationFrames(widest, right, 5)) {
     EXPECT_TRUE(Finite(frame));
     EXPECT_TRUE(frame.IsUsable());
+    EXPECT_LE(frame.XMin, right.XMin);
   }
 }
 
@@ -159,10 +162,15 @@ TEST(ExtremeViewTest, MappingsOfTheWidestAndNarrowestViewsRoundTrip) {
     EXPECT_NEAR(m->XGraphToImage(back.X), kArea.Left + 300, 1e-6);
     EXPECT_NEAR(m->YGraphToImage(back.Y), kArea.Top + 300, 1e-6);
   }
-  // Proportional scaling of a view wider than the doubles allow is held at them.
+  // Proportional scaling of the widest views: the narrow axis grows to the
+  // same units per pixel, the other is held within the doubles.
   const ViewRectangle wide = FitProportional({-Max, Max, -1, 1}, kArea);
   EXPECT_TRUE(Finite(wide));
-  EXPECT_TRUE(wide.IsUsable());
+  EXPECT_NEAR(wide.YMax / (Max / kArea.Width * kArea.Height), 1, 1e-12);
+  EXPECT_EQ(wide.XMax, Max);
+  const ViewRectangle tall = FitProportional({-1, 1, -Max, Max}, {0, 0, 800, 400});
+  EXPECT_EQ(tall.XMin, -Max);
+  EXPECT_EQ(tall.XMax, Max);
 }
 
 TEST(ExtremeViewTest, AxesHoldViewsBeyondThePlainRangeScaledByAPowerOfTen) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/uutils.h"
+#include "plot/span.h"
 
 namespace {
 
@@ -37,6 +38,19 @@ void PlaceWith(TChart& chart, const ChartMapping& mapping) {
 
 bool SameVerticalMapping(const ChartMapping& a, const ChartMapping& b) {
   return a.ScaleY() == b.ScaleY() && a.OffsetY() == b.OffsetY();
+}
+
+// Lays the end ticks of every goal series onto its limit line.
+void FoldGoalSideMarks(TChart& chart) {
+  for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
+    TChartSeries& series = chart.Series(i);
+    const TTagDescriptor* tag = GoalTagOf(series);
+    if (!tag || !tag->Obj || series.Count() < 4) continue;
+    series.BeginUpdate();
+    series.SetYValue(0, series.GetYValue(1));
+    series.SetYValue(3, series.GetYValue(2));
+    series.EndUpdate();
+  }
 }
 
 }  // namespace
@@ -91,6 +105,17 @@ void ClearGoalSeries(TChart& chart) {
 
 bool PlaceGoalSideMarks(TChart& chart) {
   auto mapping = chart.Mapping();
+  if (!mapping) return false;
+  // Ticks measured in an earlier view (a far wider one, say) must not hold
+  // the extent they are measured in now: they start on their lines, and the
+  // passes below only let the view grow to take them in.
+  FoldGoalSideMarks(chart);
+  // With nothing but ticks to give the extent a height (goal lines at one
+  // level, no trace), each pass would shrink it to the ticks just placed:
+  // the ticks stay on their lines in the widened view until a zoom fixes it.
+  const ViewRectangle fitted = chart.FittedBounds();
+  if (!chart.IsZoomed() && !IsUsableSpan(fitted.YMin, fitted.YMax)) return true;
+  mapping = chart.Mapping();
   if (!mapping) return false;
   for (int pass = 0; pass < MaxPlacementPasses; ++pass) {
     PlaceWith(chart, *mapping);

@@ -36,8 +36,11 @@ void ClearGoalSeries(TChart& chart);
 // valid mapping. Returns whether a mapping was available.
 //
 // While the chart's vertical extent follows its series, the ticks themselves
-// move that extent and so the scale they were measured in; the placement is
-// then repeated against the resulting view until the view stops moving (the
-// change shrinks by about tick length / plot height per pass), so the ticks
-// come out at the stated length in the view actually shown.
+// move that extent and so the scale they were measured in. The ticks are
+// therefore first laid onto their lines, so that ticks of an earlier view
+// hold no extent, and the placement is repeated against the resulting view
+// until the view stops growing (the change shrinks by about tick length /
+// plot height per pass): the ticks come out at the stated length in the view
+// actually shown. When only the ticks could give that extent a height (goal
+// lines at one level and nothing else), they stay on their lines.
 bool PlaceGoalSideMarks(TChart& chart);

@@ -8,3 +8,9 @@
 // is "0"; not-a-number and the infinities read "Nan", "Inf" and "-Inf", as
 // the plain number reading accepts them back.
 std::string FloatToStrGeneral(double Number, char DecimalSeparator = '.');
+
+// Always mantissa, "E" and exponent, with the fewest significant digits
+// that read back as the same double (1E300, -1.7976931348623157E308,
+// 2.5E-301): a text of at most 24 characters for any finite number. Zero is
+// "0"; not-a-number and the infinities as in FloatToStrGeneral.
+std::string FloatToStrExponent(double Number, char DecimalSeparator = '.');

@@ -10,6 +10,9 @@
 // is unreadable. Overflow reads as an infinity, underflow as zero.
 bool ReadPlainNumber(std::string_view text, double& value);
 
+// The longest text the plain reading takes.
+inline constexpr std::size_t MaxNumberTextLength = 255;
+
 // The plain reading, 0 for an unreadable text.
 double PlainNumberOr0(std::string_view text);
 

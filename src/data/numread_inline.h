@@ -10,6 +10,8 @@
 #include <limits>
 #include <string_view>
 
+#include "data/numread.h"
+
 // A number read from text, and how it stands in decimals: `Digits` (no
 // sign) divided by ten to the `Places`, negated when `Negative`, is the
 // very double read. Places is -1 where the reading took another way (an
@@ -35,7 +37,7 @@ struct TReadNumber {
 
 namespace numread_detail {
 
-inline constexpr std::size_t kMaxTextLength = 255;
+inline constexpr std::size_t kMaxTextLength = MaxNumberTextLength;
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -1,6 +1,8 @@
 #include "data/uutils.h"
 
 #include "data/uconst.h"
+#include "data/generalnumber.h"
+#include "data/numread.h"
 
 #include <algorithm>
 #include <bit>
@@ -194,6 +196,9 @@ std::string FloatToStrFine(double Number, char DecimalSeparator) {
     if (end == separator) --end;
     text.resize(end + 1);
   }
+  // Past what a number text may hold (from about 1e250 on) the digits could
+  // not be read back: the exponent form instead.
+  if (text.size() > MaxNumberTextLength) return FloatToStrExponent(Number, DecimalSeparator);
   return text.empty() ? "0" : text;
 }
 

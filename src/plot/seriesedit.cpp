@@ -1,17 +1,32 @@
 #include "plot/seriesedit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
-void ShiftX(TChartSeries& Series, double Delta) {
+namespace {
+
+bool StaysFinite(const std::vector<double>& values, double Delta) {
+  return std::all_of(values.begin(), values.end(),
+                     [Delta](double v) { return !std::isfinite(v) || std::isfinite(v + Delta); });
+}
+
+}  // namespace
+
+bool ShiftX(TChartSeries& Series, double Delta) {
+  if (!StaysFinite(Series.XValues(), Delta)) return false;
   Series.BeginUpdate();
   for (std::size_t i = 0; i < Series.Count(); ++i) Series.SetXValue(i, Series.GetXValue(i) + Delta);
   Series.EndUpdate();
+  return true;
 }
 
-void ShiftY(TChartSeries& Series, double Delta) {
+bool ShiftY(TChartSeries& Series, double Delta) {
+  if (!StaysFinite(Series.YValues(), Delta)) return false;
   Series.BeginUpdate();
   for (std::size_t i = 0; i < Series.Count(); ++i) Series.SetYValue(i, Series.GetYValue(i) + Delta);
   Series.EndUpdate();
+  return true;
 }
 
 bool SmoothY(TChartSeries& Series, int HalfSize, SmoothWindow Window) {

@@ -6,8 +6,10 @@
 // them. Labels, colours and the chart's extent bounds stay as they are.
 
 // Adds Delta to the X (ShiftX) or Y (ShiftY) of every point, in point order.
-void ShiftX(TChartSeries& Series, double Delta);
-void ShiftY(TChartSeries& Series, double Delta);
+// A shift that would carry a finite value beyond the largest double is
+// refused whole (false, nothing changes): an infinity cannot be shifted back.
+bool ShiftX(TChartSeries& Series, double Delta);
+bool ShiftY(TChartSeries& Series, double Delta);
 
 enum class SmoothWindow { Rectangular, Triangle };
 

@@ -31,32 +31,24 @@ namespace {
 // Narrower than this, relative to the larger end, a view has too few
 // distinct doubles across it to draw or zoom further.
 constexpr double MinRelativeSpan = 1e-12;
-constexpr double MinAbsoluteSpan = 1e-280;
-
-double LimitMagnitude(double v) {
-  return std::clamp(v, -MaxViewMagnitude, MaxViewMagnitude);
-}
 
 }  // namespace
 
 bool IsUsableSpan(double lo, double hi) {
   if (!std::isfinite(lo) || !std::isfinite(hi)) return false;
   if (!(hi > lo)) return false;
-  if (lo < -MaxViewMagnitude || hi > MaxViewMagnitude) return false;
-  const double width = hi - lo;
-  if (!(width > MinAbsoluteSpan)) return false;
-  return width >= MinRelativeSpan * std::max(std::fabs(lo), std::fabs(hi));
+  const double half = HalfWidth(lo, hi);
+  if (!(half >= MinAbsoluteSpan / 2)) return false;
+  return half >= MinRelativeSpan / 2 * std::max(std::fabs(lo), std::fabs(hi));
 }
 
 TDoublePoint MakeUsableSpan(double lo, double hi) {
   if (!std::isfinite(lo)) lo = 0.0;
   if (!std::isfinite(hi)) hi = 0.0;
   if (lo > hi) std::swap(lo, hi);
-  lo = LimitMagnitude(lo);
-  hi = LimitMagnitude(hi);
   if (IsUsableSpan(lo, hi)) return {lo, hi};
   const double centre = lo / 2 + hi / 2;
   double half = std::fabs(centre) * 0.1;
-  if (half < 1e-270) half = 1.0;
-  return {LimitMagnitude(centre - half), LimitMagnitude(centre + half)};
+  if (half < MinAbsoluteSpan) half = 1.0;
+  return {ClampToFinite(centre - half), ClampToFinite(centre + half)};
 }

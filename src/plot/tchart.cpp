@@ -149,7 +149,7 @@ void TChart::SetUseXMax(bool use) { SetExtentField(&TChartExtent::UseXMax, use);
 void TChart::SetUseYMin(bool use) { SetExtentField(&TChartExtent::UseYMin, use); }
 void TChart::SetUseYMax(bool use) { SetExtentField(&TChartExtent::UseYMax, use); }
 
-ViewRectangle TChart::FullExtent() const {
+ViewRectangle TChart::FittedBounds() const {
   std::optional<ViewRectangle> data;
   for (const auto& series : FSeries) {
     if (!series->Active()) continue;
@@ -165,8 +165,10 @@ ViewRectangle TChart::FullExtent() const {
   bound(FExtent.UseXMax, FExtent.XMax, result.XMax);
   bound(FExtent.UseYMin, FExtent.YMin, result.YMin);
   bound(FExtent.UseYMax, FExtent.YMax, result.YMax);
-  return MakeUsableView(result);
+  return result;
 }
+
+ViewRectangle TChart::FullExtent() const { return MakeUsableView(FittedBounds()); }
 
 ViewRectangle TChart::LogicalExtent() const { return FZoomed ? FZoomView : FullExtent(); }
 

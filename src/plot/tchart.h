@@ -99,8 +99,10 @@ class TChart {
   void SetUseYMax(bool use);
 
   // The bounds of the shown (active) series, from finite points only, with
-  // each side replaced by its bound where that bound is in force; made usable
-  // (ordered, zero spans widened). With nothing to fit a side is 0.
+  // each side replaced by its bound where that bound is in force. With
+  // nothing to fit a side is 0. May be reversed, empty or narrow.
+  ViewRectangle FittedBounds() const;
+  // FittedBounds made usable (ordered, zero spans widened).
   ViewRectangle FullExtent() const;
   // The rectangle the chart was asked to show: the full extent, or the zoomed one.
   ViewRectangle LogicalExtent() const;

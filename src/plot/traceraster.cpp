@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "plot/lineclip.h"
+
 namespace {
 
 constexpr int BlockShift = 3;  // blocks of 8 x 8 pixels
@@ -54,34 +56,6 @@ class PathStep {
   long long FTwiceN, FTwiceD;
   long long FK = 0, FQuotient = 0, FRest = 0;
 };
-
-// Cuts the segment to the rectangle [low, high] on both axes (Liang-Barsky);
-// false when nothing of it is inside.
-bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double xLow, double xHigh, double yLow,
-                 double yHigh) {
-  double t0 = 0.0, t1 = 1.0;
-  const double dx = x1 - x0, dy = y1 - y0;
-  auto edge = [&](double p, double q) {
-    if (p == 0) return q >= 0;
-    const double t = q / p;
-    if (p < 0) {
-      if (t > t1) return false;
-      t0 = std::max(t0, t);
-    } else {
-      if (t < t0) return false;
-      t1 = std::min(t1, t);
-    }
-    return true;
-  };
-  if (!edge(-dx, x0 - xLow) || !edge(dx, xHigh - x0) || !edge(-dy, y0 - yLow) || !edge(dy, yHigh - y0)) return false;
-  const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
-  const double bx = x0 + t1 * dx, by = y0 + t1 * dy;
-  x0 = ax;
-  y0 = ay;
-  x1 = bx;
-  y1 = by;
-  return true;
-}
 
 }  // namespace
 

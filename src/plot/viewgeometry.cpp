@@ -27,19 +27,20 @@ ViewRectangle MakeUsableView(const ViewRectangle& view) {
 
 ViewRectangle FitProportional(const ViewRectangle& view, const PlotArea& area) {
   if (!area.IsValid() || !view.IsUsable()) return view;
-  const double unitsPerPixelX = view.Width() / area.Width;
-  const double unitsPerPixelY = view.Height() / area.Height;
-  const double unitsPerPixel = std::max(unitsPerPixelX, unitsPerPixelY);
+  // Half units per pixel, so that the widest views stay finite.
+  const double halfPerPixelX = view.HalfWidth() / area.Width;
+  const double halfPerPixelY = view.HalfHeight() / area.Height;
+  const double halfPerPixel = std::max(halfPerPixelX, halfPerPixelY);
   const TDoublePoint centre = view.Centre();
   ViewRectangle result = view;
-  if (unitsPerPixelX < unitsPerPixel) {
-    const double half = unitsPerPixel * area.Width / 2;
-    result.XMin = centre.X - half;
-    result.XMax = centre.X + half;
-  } else if (unitsPerPixelY < unitsPerPixel) {
-    const double half = unitsPerPixel * area.Height / 2;
-    result.YMin = centre.Y - half;
-    result.YMax = centre.Y + half;
+  if (halfPerPixelX < halfPerPixel) {
+    const double half = halfPerPixel * area.Width;
+    result.XMin = ClampToFinite(centre.X - half);
+    result.XMax = ClampToFinite(centre.X + half);
+  } else if (halfPerPixelY < halfPerPixel) {
+    const double half = halfPerPixel * area.Height;
+    result.YMin = ClampToFinite(centre.Y - half);
+    result.YMax = ClampToFinite(centre.Y + half);
   }
   return result.IsUsable() ? result : view;
 }

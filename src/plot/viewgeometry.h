@@ -25,8 +25,12 @@ struct ViewRectangle {
   double YMin = 0.0;
   double YMax = 0.0;
 
+  // The width overflows to infinity for views beyond half the largest
+  // double on both sides; the half width never does.
   double Width() const { return XMax - XMin; }
   double Height() const { return YMax - YMin; }
+  double HalfWidth() const { return XMax / 2 - XMin / 2; }
+  double HalfHeight() const { return YMax / 2 - YMin / 2; }
   TDoublePoint Centre() const { return {XMin / 2 + XMax / 2, YMin / 2 + YMax / 2}; }
   TDoublePoint XSpan() const { return {XMin, XMax}; }
   TDoublePoint YSpan() const { return {YMin, YMax}; }

@@ -2,15 +2,36 @@
 
 #include <cmath>
 
+#include "plot/span.h"
+
 double WheelZoomFactor(double steps, double stepFactor) { return std::pow(stepFactor, steps); }
+
+namespace {
+
+// from + 2 * half, worked on halves so that it overflows only where the
+// result does; held within the doubles then.
+double Advance(double from, double half) { return ClampToFinite(2 * (from / 2 + half)); }
+
+// centre + (end - centre) / factor, on halves likewise.
+double ScaledEnd(double centre, double end, double factor) {
+  return Advance(centre, (end / 2 - centre / 2) / factor);
+}
+
+TDoublePoint LimitAxis(TDoublePoint previous, TDoublePoint proposed, TDoublePoint full) {
+  const double half = HalfWidth(proposed.X, proposed.Y);
+  if (half > HalfWidth(full.X, full.Y)) return previous;
+  if (proposed.X < full.X) return {full.X, Advance(full.X, half)};
+  if (proposed.Y > full.Y) return {Advance(full.Y, -half), full.Y};
+  return proposed;
+}
+
+}  // namespace
 
 std::optional<ViewRectangle> ZoomAbout(const ViewRectangle& view, TDoublePoint centre, double factor) {
   if (!std::isfinite(factor) || !(factor > 0)) return std::nullopt;
   if (!std::isfinite(centre.X) || !std::isfinite(centre.Y)) return std::nullopt;
-  const ViewRectangle result{centre.X - (centre.X - view.XMin) / factor,
-                             centre.X + (view.XMax - centre.X) / factor,
-                             centre.Y - (centre.Y - view.YMin) / factor,
-                             centre.Y + (view.YMax - centre.Y) / factor};
+  const ViewRectangle result{ScaledEnd(centre.X, view.XMin, factor), ScaledEnd(centre.X, view.XMax, factor),
+                             ScaledEnd(centre.Y, view.YMin, factor), ScaledEnd(centre.Y, view.YMax, factor)};
   if (!result.IsUsable()) return std::nullopt;
   return result;
 }
@@ -24,18 +45,6 @@ std::optional<ViewRectangle> PanByPixels(const ChartMapping& mapping, TDoublePoi
   if (!result.IsUsable()) return std::nullopt;
   return result;
 }
-
-namespace {
-
-TDoublePoint LimitAxis(TDoublePoint previous, TDoublePoint proposed, TDoublePoint full) {
-  const double width = proposed.Y - proposed.X;
-  if (width > full.Y - full.X) return previous;
-  if (proposed.X < full.X) return {full.X, full.X + width};
-  if (proposed.Y > full.Y) return {full.Y - width, full.Y};
-  return proposed;
-}
-
-}  // namespace
 
 ViewRectangle LimitPanToExtent(const ViewRectangle& previous, const ViewRectangle& proposed,
                                const ViewRectangle& full) {
@@ -53,7 +62,8 @@ std::vector<ViewRectangle> ZoomAnimationFrames(const ViewRectangle& from, const 
   std::vector<ViewRectangle> frames;
   for (int i = 1; i < steps; ++i) {
     const double t = double(i) / steps;
-    auto between = [t](double a, double b) { return a + (b - a) * t; };
+    // Never beyond either end, and finite between the widest views.
+    auto between = [t](double a, double b) { return std::lerp(a, b, t); };
     frames.push_back({between(from.XMin, to.XMin), between(from.XMax, to.XMax),
                       between(from.YMin, to.YMin), between(from.YMax, to.YMax)});
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/generalnumber.h"
 #include "data/numread.h"
 #include "data/numread_inline.h"
 #include "data/ulimits.h"
@@ -77,6 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FUZZ_CHECK(std::abs(back - value) <= 0.00005 + 1e-9 * std::abs(value));
   }
   if (readable) FUZZ_CHECK(!FloatToStrFine(value, ',').empty());
+  // Every finite number's label text reads back, however large, and the
+  // exponent form reads back exactly, with either separator.
+  if (readable && std::isfinite(value)) {
+    double back = 0;
+    FUZZ_CHECK(ReadPlainNumber(FloatToStrFine(value), back));
+    FUZZ_CHECK(ReadPlainNumber(FloatToStrExponent(value), back) && back == value);
+    FUZZ_CHECK(ReadRangeText(FloatToStrExponent(value, ','), back) && back == value);
+  }
 
   // Range texts: the first comma stands for the point.
   double range = 0;

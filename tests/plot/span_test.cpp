@@ -10,6 +10,7 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double Max = std::numeric_limits<double>::max();
 
 struct FiniteSpanCase {
   std::vector<double> Values;
@@ -53,8 +54,13 @@ TEST(SpanTest, UsableSpansAreOrderedFiniteAndWide) {
       {NaN, 1, false},
       {0, Inf, false},
       {1.0, 1.0 + 1e-15, false},  // too few doubles across it
-      {-1e251, 0, false},
-      {1e-300, 2e-300, false},
+      {-1e251, 0, true},
+      {-Max, Max, true},          // its width overflows, its half width does not
+      {1e300, Max, true},
+      {1e-300, 2e-300, true},
+      {0, 1e-300, true},
+      {1e-304, 2e-304, false},    // more pixels per unit than a double holds
+      {Max, Max, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsUsableSpan(c.Lo, c.Hi), c.Usable) << c.Lo << " .. " << c.Hi;
@@ -75,7 +81,13 @@ TEST(SpanTest, MakeUsableSpanWidensInsteadOfDividingByZero) {
       {5, 5, {4.5, 5.5}},          // single value: a tenth of it on each side
       {-20, -20, {-22, -18}},
       {NaN, NaN, {-1, 1}},
-      {1e300, 1e300, {9e249, MaxViewMagnitude}},
+      {1e300, 1e300, {0.9e300, 1.1e300}},
+      {Max, Max, {0.9 * Max, Max}},      // widened within the doubles
+      {-Max, -Max, {-Max, -0.9 * Max}},
+      {-Max, Max, {-Max, Max}},
+      {Inf, Max, {0, Max}},              // a non-finite end counts as 0
+      {2e-301, 2e-301, {1.8e-301, 2.2e-301}},
+      {2e-304, 2e-304, {-1, 1}},         // too narrow to widen by a tenth
   };
   for (const auto& c : cases) {
     const TDoublePoint got = MakeUsableSpan(c.Lo, c.Hi);

@@ -45,7 +45,6 @@ TEST(ViewMathTest, ZoomIsRefusedWhenNoUsableViewWouldRemain) {
   EXPECT_FALSE(ZoomAbout(view, {0.5, 0.5}, -2));
   EXPECT_FALSE(ZoomAbout(view, {0.5, 0.5}, std::numeric_limits<double>::infinity()));
   EXPECT_FALSE(ZoomAbout(view, {0.5, 0.5}, 1e20));   // too narrow to draw
-  EXPECT_FALSE(ZoomAbout(view, {0.5, 0.5}, 1e-260)); // beyond the drawable magnitude
   EXPECT_FALSE(ZoomAbout(view, {std::numeric_limits<double>::quiet_NaN(), 0.5}, 2));
 }
 

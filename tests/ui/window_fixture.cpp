@@ -156,7 +156,7 @@ void WindowTest::OpenByMenu(const TfmMain& window, const QString& path) {
 }
 
 QPoint WindowTest::PixelOf(const ChartView* view, double x, double y) {
-  return QPointF(view->xAxis->coordToPixel(x), view->yAxis->coordToPixel(y)).toPoint();
+  return view->pixelOf(x, y).toPoint();
 }
 
 QPoint WindowTest::PixelOf(const ChartView* view, const TChart& chart, std::size_t series, std::size_t index) {
@@ -294,7 +294,7 @@ void WindowTest::ClickCell(QTableView* grid, int row, int column) {
 std::vector<double> WindowTest::GoalSideMarkPixels(const ChartView* view, const TChart& chart) {
   std::vector<double> lengths;
   auto pixels = [view](double a, double b) {
-    return std::fabs(view->yAxis->coordToPixel(a) - view->yAxis->coordToPixel(b));
+    return std::fabs(view->pixelOf(0, a).y() - view->pixelOf(0, b).y());
   };
   for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
     const TChartSeries& s = chart.Series(i);

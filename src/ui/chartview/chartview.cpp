@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "analysis/parallel.h"
+#include "plot/lineclip.h"
 #include "plot/tchart.h"
 #include "plot/tchartseries.h"
 #include "ui/chartview/chartcolor.h"
@@ -51,6 +52,71 @@ TDoublePoint ToPixel(const QPointF& p) { return {p.x(), p.y()}; }
 // pixel above the rectangle, so its edges are taken in with a pixel to spare.
 QRectF InsideAxisRect(const QRect& rect) { return QRectF(rect).adjusted(-1.5, -1.5, 1.5, 1.5); }
 
+// Tick labels of an axis that holds its values scaled: each tick is
+// labelled with the value it stands for.
+class ScaledTicker final : public QCPAxisTicker {
+ public:
+  explicit ScaledTicker(const AxisScale& scale) : FScale(scale) {}
+
+ protected:
+  QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override {
+    return QCPAxisTicker::getTickLabel(FScale.FromAxis(tick), locale, formatChar, precision);
+  }
+
+ private:
+  const AxisScale& FScale;  // the view's, which outlives its axes' use of it
+};
+
+// Lines and markers beyond this many pixels outside the axis rectangle are
+// cut away before they reach the painter: the drawing engine fills the plot
+// when handed a point a thousand million pixels away, as an outlying point of
+// a zoomed trace is. Far more than any pen or marker reaches.
+constexpr double ClipMarginPixels = 256;
+
+ViewRectangle ClipArea(const QRect& rect) {
+  return {rect.left() - ClipMarginPixels, rect.right() + ClipMarginPixels, rect.top() - ClipMarginPixels,
+          rect.bottom() + ClipMarginPixels};
+}
+
+bool InsideArea(const QPointF& p, const ViewRectangle& area) {
+  return p.x() >= area.XMin && p.x() <= area.XMax && p.y() >= area.YMin && p.y() <= area.YMax;
+}
+
+// A graph whose lines and markers are cut to the neighbourhood of its axis
+// rectangle when drawn.
+class ClippedGraph final : public QCPGraph {
+ public:
+  using QCPGraph::QCPGraph;
+
+ protected:
+  void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
+    const ViewRectangle area = ClipArea(clipRect());
+    // Gaps (not-a-number points) pass as they are.
+    const bool inside = std::all_of(lines.begin(), lines.end(), [&](const QPointF& p) {
+      return std::isnan(p.x()) || std::isnan(p.y()) || InsideArea(p, area);
+    });
+    if (inside) {
+      QCPGraph::drawLinePlot(painter, lines);
+      return;
+    }
+    std::vector<TDoublePoint> points(std::size_t(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) points[std::size_t(i)] = {lines[i].x(), lines[i].y()};
+    const std::vector<TDoublePoint> cut = ClipPolyline(points, area);
+    QVector<QPointF> clipped(qsizetype(cut.size()));
+    for (std::size_t i = 0; i < cut.size(); ++i) clipped[qsizetype(i)] = QPointF(cut[i].X, cut[i].Y);
+    QCPGraph::drawLinePlot(painter, clipped);
+  }
+  void drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& scatters,
+                       const QCPScatterStyle& style) const override {
+    const ViewRectangle area = ClipArea(clipRect());
+    QVector<QPointF> near;
+    near.reserve(scatters.size());
+    for (const QPointF& p : scatters)
+      if (InsideArea(p, area)) near.push_back(p);
+    QCPGraph::drawScatterPlot(painter, near, style);
+  }
+};
+
 // Draws what the plottables cannot: marks and markers of points with a
 // colour of their own. It sits on its own layer above the plottables.
 class ChartDecorations final : public QCPLayerable {
@@ -86,6 +152,9 @@ ChartView::ChartView(QWidget* parent) : QCustomPlot(parent) {
   addLayer(QStringLiteral("marks"), layer(QStringLiteral("main")), QCustomPlot::limAbove);
   FDecorations = new ChartDecorations(this, QStringLiteral("marks"),
                                       [this](QCPPainter* painter) { DrawDecorations(painter); });
+
+  xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new ScaledTicker(FAxisX)));
+  yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new ScaledTicker(FAxisY)));
 
   FCrosshair = new QCPItemTracer(this);
   FCrosshair->setLayer(QStringLiteral("overlay"));
@@ -271,13 +340,14 @@ ChartView::PlottableKind ChartView::KindFor(const TChartSeries& series) {
 QCPAbstractPlottable* ChartView::NewPlottable(PlottableKind kind, SeriesId id) {
   switch (kind) {
     case PlottableKind::Graph: {
-      auto* g = new QCPGraph(xAxis, yAxis);
+      auto* g = new ClippedGraph(xAxis, yAxis);
       g->setAdaptiveSampling(true);
       return g;
     }
     case PlottableKind::Dense: {
       auto* d = new DenseCurve(xAxis, yAxis, *FChart, id);
       d->setReduced(FReducedDrawing);
+      d->setAxisScales(FAxisX, FAxisY);
       return d;
     }
     case PlottableKind::Curve: break;
@@ -344,14 +414,14 @@ void ChartView::SyncData(Mirror& mirror, const TChartSeries& series) {
     const auto& xs = series.XValues();
     const auto& ys = series.YValues();
     QVector<QCPGraphData> data(static_cast<qsizetype>(count));
-    for (std::size_t i = 0; i < count; ++i) data[qsizetype(i)] = QCPGraphData(xs[i], Drawable(ys[i]));
+    for (std::size_t i = 0; i < count; ++i) data[qsizetype(i)] = AxisData(xs[i], ys[i]);
     static_cast<QCPGraph*>(mirror.Plottable)->data()->set(data, /*alreadySorted=*/true);
   } else {
     // The point index is the curve parameter, so points join in list order.
     QVector<QCPCurveData> data(static_cast<qsizetype>(count));
     for (std::size_t i = 0; i < count; ++i) {
       const TDoublePoint p = series.GraphPoint(i);
-      data[qsizetype(i)] = QCPCurveData(double(i), Drawable(p.X), Drawable(p.Y));
+      data[qsizetype(i)] = QCPCurveData(double(i), Drawable(FAxisX.ToAxis(p.X)), Drawable(FAxisY.ToAxis(p.Y)));
     }
     static_cast<QCPCurve*>(mirror.Plottable)->data()->set(data, /*alreadySorted=*/true);
   }
@@ -413,7 +483,7 @@ void ChartView::PrepareLongLines() {
     const auto& ys = p.Series->YValues();
     for (std::size_t k = 0; k < p.Kept.size(); ++k) {
       const std::size_t i = p.Begin + p.Kept[k];
-      p.Out[k] = QCPGraphData(xs[i], Drawable(ys[i]));
+      p.Out[k] = AxisData(xs[i], ys[i]);
     }
   });
 }
@@ -421,6 +491,7 @@ void ChartView::PrepareLongLines() {
 void ChartView::ShowLongLines() {
   if (!FChart) return;
   const QCPRange shown = xAxis->range();
+  const double low = FAxisX.FromAxis(shown.lower), high = FAxisX.FromAxis(shown.upper);
   const double columns = axisRect()->width();
   for (Mirror& m : FMirrors) {
     if (!m.Long) continue;
@@ -428,13 +499,13 @@ void ChartView::ShowLongLines() {
     if (!series) continue;
     const auto& xs = series->XValues();
     const auto& ys = series->YValues();
-    const LineSlice slice = ChooseLineSlice(xs, shown.lower, shown.upper, columns, m.Shown.value_or(LineSlice{}));
+    const LineSlice slice = ChooseLineSlice(xs, low, high, columns, m.Shown.value_or(LineSlice{}));
     if (m.Shown && *m.Shown == slice) continue;
     QVector<QCPGraphData> data = m.Reduced;  // shared, not copied
     if (!slice.Reduced) {
       data = QVector<QCPGraphData>(qsizetype(slice.End - slice.Begin));
       for (std::size_t i = slice.Begin; i < slice.End; ++i)
-        data[qsizetype(i - slice.Begin)] = QCPGraphData(xs[i], Drawable(ys[i]));
+        data[qsizetype(i - slice.Begin)] = AxisData(xs[i], ys[i]);
     }
     static_cast<QCPGraph*>(m.Plottable)->data()->set(data, /*alreadySorted=*/true);
     m.Shown = slice;
@@ -660,11 +731,23 @@ bool ChartView::FitViewToAxisRect() {
   const bool areaChanged = !(FChart->GetPlotArea() == area);
   FChart->SetPlotArea(area);
   const ViewRectangle view = FChart->CurrentExtent();
-  const QCPRange x(view.XMin, view.XMax);
-  const QCPRange y(view.YMin, view.YMax);
+  const AxisScale scaleX = AxisScaleFor(view.XMin, view.XMax);
+  const AxisScale scaleY = AxisScaleFor(view.YMin, view.YMax);
+  const bool scalesChanged = !(scaleX == FAxisX) || !(scaleY == FAxisY);
+  const QCPRange x(scaleX.ToAxis(view.XMin), scaleX.ToAxis(view.XMax));
+  const QCPRange y(scaleY.ToAxis(view.YMin), scaleY.ToAxis(view.YMax));
   const bool rangesChanged = xAxis->range() != x || yAxis->range() != y;
   SetAxisRanges(x, y);
-  return areaChanged || rangesChanged;
+  if (scalesChanged) {
+    // Every plottable holds its points in the axes' scale: all of them anew.
+    FAxisX = scaleX;
+    FAxisY = scaleY;
+    for (std::size_t i = 0; i < FChart->SeriesCount(); ++i) FDataDirty.insert(FChart->Series(i).Id());
+    for (const Mirror& m : FMirrors)
+      if (m.Kind == PlottableKind::Dense) static_cast<DenseCurve*>(m.Plottable)->setAxisScales(FAxisX, FAxisY);
+    ApplyPending();
+  }
+  return areaChanged || rangesChanged || scalesChanged;
 }
 
 void ChartView::SetAxisRanges(const QCPRange& x, const QCPRange& y) {
@@ -690,9 +773,11 @@ void ChartView::draw(QCPPainter* painter) {
 void ChartView::AfterReplot() {
   const QCPRange x = xAxis->range();
   const QCPRange y = yAxis->range();
-  if (FExtentKnown && x == FShownX && y == FShownY) return;
+  if (FExtentKnown && x == FShownX && y == FShownY && FAxisX == FShownScaleX && FAxisY == FShownScaleY) return;
   FShownX = x;
   FShownY = y;
+  FShownScaleX = FAxisX;
+  FShownScaleY = FAxisY;
   FExtentKnown = true;
   if (FChart) emit extentChanged();
 }
@@ -715,7 +800,7 @@ std::vector<ChartView::MarkPlacement> ChartView::visibleMarks() const {
       if (text.empty()) continue;
       const TDoublePoint p = series.GraphPoint(i);
       if (!std::isfinite(p.X) || !std::isfinite(p.Y)) continue;
-      const QPointF pixel(xAxis->coordToPixel(p.X), yAxis->coordToPixel(p.Y));
+      const QPointF pixel = pixelOf(p.X, p.Y);
       if (!plotRect.contains(pixel)) continue;
       MarkPlacement mark;
       mark.Series = series.Id();
@@ -749,7 +834,7 @@ void ChartView::DrawDecorations(QCPPainter* painter) {
     for (const std::size_t i : m.OwnColourPoints) {
       if (i >= series->Count()) break;
       const TDoublePoint p = series->GraphPoint(i);
-      const QPointF pixel(xAxis->coordToPixel(p.X), yAxis->coordToPixel(p.Y));
+      const QPointF pixel = pixelOf(p.X, p.Y);
       if (!plotRect.contains(pixel)) continue;
       const TColor colour = series->GetColor(i);
       if (colour != current) {
@@ -776,7 +861,18 @@ void ChartView::DrawDecorations(QCPPainter* painter) {
 
 bool ChartView::crosshairVisible() const { return FCrosshair->visible(); }
 
-QPointF ChartView::crosshairPosition() const { return FCrosshair->position->coords(); }
+QPointF ChartView::crosshairPosition() const {
+  const QPointF coords = FCrosshair->position->coords();
+  return {FAxisX.FromAxis(coords.x()), FAxisY.FromAxis(coords.y())};
+}
+
+QPointF ChartView::pixelOf(double x, double y) const {
+  return {xAxis->coordToPixel(FAxisX.ToAxis(x)), yAxis->coordToPixel(FAxisY.ToAxis(y))};
+}
+
+QCPGraphData ChartView::AxisData(double x, double y) const {
+  return QCPGraphData(FAxisX.ToAxis(x), Drawable(FAxisY.ToAxis(y)));
+}
 
 void ChartView::resizeEvent(QResizeEvent* event) {
   // Drawn when painted next (paintEvent), not at every resize.
@@ -860,7 +956,7 @@ void ChartView::UpdateReadouts(const QPointF& position) {
   const TChartSeries* series = hit ? FChart->FindSeries(hit->Series) : nullptr;
   if (series) {
     const TDoublePoint p = series->GraphPoint(hit->Index);
-    FCrosshair->position->setCoords(p.X, p.Y);
+    FCrosshair->position->setCoords(FAxisX.ToAxis(p.X), FAxisY.ToAxis(p.Y));
     FCrosshair->setVisible(true);
     layer(QStringLiteral("overlay"))->replot();
     emit crosshairMoved(hit->Series, hit->Index);

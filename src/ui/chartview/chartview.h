@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "plot/axisscale.h"
 #include "plot/chartnotice.h"
 #include "plot/linereduction.h"
 #include "plot/readouttext.h"
@@ -123,6 +124,12 @@ class ChartView : public QCustomPlot {
   bool crosshairVisible() const;
   QPointF crosshairPosition() const;
 
+  // Where a point of the chart is drawn, in widget pixels, as laid out last.
+  // The axes hold values scaled by a power of ten when the view lies beyond
+  // what they take (AxisScaleFor), so this, not the axes' own coordToPixel,
+  // maps chart values.
+  QPointF pixelOf(double x, double y) const;
+
  signals:
   // The crosshair found a point under the mouse (not sent when it found none).
   void crosshairMoved(quint64 series, qulonglong index);
@@ -198,6 +205,8 @@ class ChartView : public QCustomPlot {
   void ReserveRoomForMarks();
   void ChooseAntialiasing();
   void SetAxisRanges(const QCPRange& x, const QCPRange& y);
+  // A point of a line series as its graph holds it, in the axes' scale.
+  QCPGraphData AxisData(double x, double y) const;
   void AfterReplot();
 
   void UpdateReadouts(const QPointF& position);
@@ -228,9 +237,15 @@ class ChartView : public QCustomPlot {
   QCPLayoutGrid* FLegendColumn = nullptr;  // owned by the plot layout while placed
   QString FHintText;
 
+  // How the axes hold values now (their tickers label with these).
+  AxisScale FAxisX;
+  AxisScale FAxisY;
+
   // What the axes showed at the end of the last replot, to tell extent changes.
   QCPRange FShownX;
   QCPRange FShownY;
+  AxisScale FShownScaleX;
+  AxisScale FShownScaleY;
   bool FExtentKnown = false;
   bool FInLayout = false;
 

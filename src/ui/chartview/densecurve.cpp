@@ -34,14 +34,14 @@ QCPRange DenseCurve::getKeyRange(bool& foundRange, QCP::SignDomain) const {
   const TChartSeries* series = FChart.FindSeries(FSeries);
   const auto bounds = series ? series->GraphBounds() : std::nullopt;
   foundRange = bounds.has_value();
-  return bounds ? QCPRange(bounds->XMin, bounds->XMax) : QCPRange();
+  return bounds ? QCPRange(FScaleX.ToAxis(bounds->XMin), FScaleX.ToAxis(bounds->XMax)) : QCPRange();
 }
 
 QCPRange DenseCurve::getValueRange(bool& foundRange, QCP::SignDomain, const QCPRange&) const {
   const TChartSeries* series = FChart.FindSeries(FSeries);
   const auto bounds = series ? series->GraphBounds() : std::nullopt;
   foundRange = bounds.has_value();
-  return bounds ? QCPRange(bounds->YMin, bounds->YMax) : QCPRange();
+  return bounds ? QCPRange(FScaleY.ToAxis(bounds->YMin), FScaleY.ToAxis(bounds->YMax)) : QCPRange();
 }
 
 void DenseCurve::draw(QCPPainter* painter) {
@@ -57,14 +57,15 @@ void DenseCurve::draw(QCPPainter* painter) {
   const int height = int(std::ceil(area.height() * ratio));
   if (width <= 0 || height <= 0) return;
 
-  // The axes' mapping, as device pixels of the raster.
+  // The axes' mapping, as device pixels of the raster; the points are
+  // values, the axes' coordinates those values scaled.
   TTraceRaster::LinearMap map;
   const QCPRange x = keys->range(), y = values->range();
   const double x0 = keys->coordToPixel(x.lower), x1 = keys->coordToPixel(x.upper);
   const double y0 = values->coordToPixel(y.lower), y1 = values->coordToPixel(y.upper);
-  map.ScaleX = (x1 - x0) / (x.upper - x.lower) * ratio;
+  map.ScaleX = FScaleX.ToAxis((x1 - x0) / (x.upper - x.lower)) * ratio;
   map.OffsetX = (x0 - area.left() - x.lower * (x1 - x0) / (x.upper - x.lower)) * ratio;
-  map.ScaleY = (y1 - y0) / (y.upper - y.lower) * ratio;
+  map.ScaleY = FScaleY.ToAxis((y1 - y0) / (y.upper - y.lower)) * ratio;
   map.OffsetY = (y0 - area.top() - y.lower * (y1 - y0) / (y.upper - y.lower)) * ratio;
 
   const int penWidth = std::max(1, int(std::lround(std::max(linePen.widthF(), 1.0) * ratio)));

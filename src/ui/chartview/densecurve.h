@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "plot/axisscale.h"
 #include "plot/chartnotice.h"
 #include "plot/traceraster.h"
 
@@ -30,6 +31,11 @@ class DenseCurve : public QCPAbstractPlottable {
     FRaster.reset();
   }
   bool reduced() const { return FReduced; }
+  // How the axes hold the values (the points are read as they are).
+  void setAxisScales(const AxisScale& x, const AxisScale& y) {
+    FScaleX = x;
+    FScaleY = y;
+  }
 
   double selectTest(const QPointF& pos, bool onlySelectable, QVariant* details = nullptr) const override;
   QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
@@ -54,6 +60,7 @@ class DenseCurve : public QCPAbstractPlottable {
   const TChart& FChart;
   SeriesId FSeries;
   bool FReduced = true;
+  AxisScale FScaleX, FScaleY;
   Drawing FDrawn;
   std::optional<TTraceRaster> FRaster;
   // The raster in a colour, made when first shown in it.

@@ -28,8 +28,15 @@ std::string RangeRefusalText(std::string_view What, RangeRefusal Why);
 // NaN when the text is no such number.
 double ReadShownNumber(std::string_view Text, char DecimalSeparator);
 
+// What a range edit shows of a value: FloatToStrFine's text, unless that
+// is 0 for a value that is not (1e-300, or 0.00002), which would read back
+// as another value; then the exponent form, which reads back exactly. Both
+// read back through ReadGraphRangeText to the value or to what is shown.
+std::string RangeEditText(double Value, char DecimalSeparator);
+
 // Where the slider of an edit starts: |low - v| * 100 / span, rounded half
 // to even and held within 0..100; 50 without a usable span or value.
 int SliderPosition(TDoublePoint Range, double Value);
-// The value at a slider position: low + p * (high - low) / 100, in this order.
+// The value at a slider position: low + p * (high - low) / 100, in this
+// order; worked on halves where the product overflows.
 double SliderValue(TDoublePoint Range, int Position);

@@ -32,10 +32,10 @@ void TShiftCurveDialog::Button1Click() {
   if (!ChartHasSeries()) return;
   TChartSeries* series = ChosenSeries(FNames);
   if (!series) return;
-  if (FAlongX)
-    ShiftX(*series, shift);
-  else
-    ShiftY(*series, shift);
+  if (!(FAlongX ? ShiftX(*series, shift) : ShiftY(*series, shift))) {
+    emit status(QStringLiteral("Shift not applied: \"%1\" would take values beyond the largest number").arg(typed));
+    return;
+  }
   FShiftMem += shift;
   FSum->setText(QString::fromStdString(FloatToStrGeneral(FShiftMem, DecimalSeparator())));
 }

@@ -15,9 +15,10 @@ class TShiftCurveDialog : public TSeriesToolDialog {
  public:
   // Lists the chart's series; the sum starts at 0.
   void Setup(TChart& AChart);
-  // "Apply". A text that is no finite number (locale separator) is refused
-  // with a status text; with no series, or a list text naming none, nothing
-  // changes, the sum included.
+  // "Apply". A text that is no finite number (locale separator), or a shift
+  // that would take a value of the series beyond the largest number, is
+  // refused with a status text; with no series, or a list text naming none,
+  // nothing changes, the sum included.
   void Button1Click();
   // The sum of the shifts applied since the dialog was made.
   double ShiftSum() const { return FShiftMem; }

@@ -297,6 +297,8 @@ class TfmMain : public QMainWindow, public TUpdateWindow {
   void CreateMatrixGrid();
   bool MatrixViewportEvent(QEvent* event);
   void RangeEditEvent(QLineEdit* Edit, QEvent* event);
+  // Writes a value into a range edit as the range edits show values (RangeEditText).
+  void ShowRangeValue(QLineEdit* Edit, double Value) const;
   // The data range the slider of a range edit spans, taken afresh.
   TDoublePoint EditDataRange(const QLineEdit* Edit) const;
 

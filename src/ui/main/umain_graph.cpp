@@ -48,16 +48,12 @@ int TfmMain::IndexOfTitle(const std::string& Title) const {
 }
 
 void TfmMain::RefreshLimits() {
-  const char separator = DecimalSeparator();
-  auto show = [separator](QLineEdit* edit, double value) {
-    edit->setText(QString::fromStdString(FloatToStrFine(value, separator)));
-  };
   const TDoublePoint x = FChartHelper->GetXRange();
-  show(ui->edFromFrequency, x.X);
-  show(ui->edToFrequency, x.Y);
+  ShowRangeValue(ui->edFromFrequency, x.X);
+  ShowRangeValue(ui->edToFrequency, x.Y);
   const TDoublePoint y = FChartHelper->GetYRange(false);
-  show(ui->edYMin, y.X);
-  show(ui->edYMax, y.Y);
+  ShowRangeValue(ui->edYMin, y.X);
+  ShowRangeValue(ui->edYMax, y.Y);
 }
 
 void TfmMain::OnChartUnitsChanged() {

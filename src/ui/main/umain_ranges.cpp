@@ -76,7 +76,7 @@ TDoublePoint TfmMain::EditDataRange(const QLineEdit* Edit) const {
 void TfmMain::RangeEditEnter(QLineEdit* Edit) {
   if (KindOf(*ui, Edit) == RangeKind::None) return;
   const TDoublePoint range = EditDataRange(Edit);
-  // The edit holds what FloatToStrFine wrote, with the locale's separator.
+  // The edit holds what RangeEditText wrote, with the locale's separator.
   const double value = ReadShownNumber(Edit->text().toStdString(), DecimalSeparator());
   CallTracker([this, Edit] { Guard([&] { RangeSliderMoved(Edit); }); }, Edit, SliderPosition(range, value));
 }
@@ -86,8 +86,7 @@ void TfmMain::RangeSliderMoved(QLineEdit* Edit) {
   const RangeKind kind = KindOf(*ui, Edit);
   if (kind == RangeKind::None) return;
   const TDoublePoint range = EditDataRange(Edit);
-  const double v = SliderValue(range, FMTracker->CurrentPosition());
-  Edit->setText(QString::fromStdString(FloatToStrFine(v, DecimalSeparator())));
+  ShowRangeValue(Edit, SliderValue(range, FMTracker->CurrentPosition()));
   if (kind == RangeKind::Smith) bSmithApplyRangeClick();
   else if (kind == RangeKind::Statistic) bStatsApplyRangeClick();
   else bGraphApplyRangeClick();
@@ -171,22 +170,16 @@ void TfmMain::aChartExtentChanged() {
     return;
   }
   const ViewRectangle view = chart.CurrentExtent();
-  const char separator = DecimalSeparator();
-  auto show = [separator](QLineEdit* edit, double value) {
-    edit->setText(QString::fromStdString(FloatToStrFine(value, separator)));
-  };
-  show(ui->edFromFrequency, view.XMin);
-  show(ui->edToFrequency, view.XMax);
-  show(ui->edYMin, view.YMin);
-  show(ui->edYMax, view.YMax);
+  ShowRangeValue(ui->edFromFrequency, view.XMin);
+  ShowRangeValue(ui->edToFrequency, view.XMax);
+  ShowRangeValue(ui->edYMin, view.YMin);
+  ShowRangeValue(ui->edYMax, view.YMax);
 }
 
-void TfmMain::OnSmithFromFrequencyChanged() {
-  ui->edSmithFrom->setText(
-      QString::fromStdString(FloatToStrFine(FSmithHelper->Limits().fromFrequency(), DecimalSeparator())));
+void TfmMain::ShowRangeValue(QLineEdit* Edit, double Value) const {
+  Edit->setText(QString::fromStdString(RangeEditText(Value, DecimalSeparator())));
 }
 
-void TfmMain::OnSmithToFrequencyChanged() {
-  ui->edSmithTo->setText(
-      QString::fromStdString(FloatToStrFine(FSmithHelper->Limits().toFrequency(), DecimalSeparator())));
-}
+void TfmMain::OnSmithFromFrequencyChanged() { ShowRangeValue(ui->edSmithFrom, FSmithHelper->Limits().fromFrequency()); }
+
+void TfmMain::OnSmithToFrequencyChanged() { ShowRangeValue(ui->edSmithTo, FSmithHelper->Limits().toFrequency()); }

@@ -172,14 +172,8 @@ void TfmMain::bStatsApplyRangeClick() {
   SetStatus(StatisticsOf(*FStatHelper));
 }
 
-void TfmMain::OnStatsFromFrequencyChanged() {
-  const double from = FStatHelper->Limits().fromFrequency();
-  ui->edStatFrom->setText(QString::fromStdString(FloatToStrFine(from, DecimalSeparator())));
-}
+void TfmMain::OnStatsFromFrequencyChanged() { ShowRangeValue(ui->edStatFrom, FStatHelper->Limits().fromFrequency()); }
 
-void TfmMain::OnStatsToFrequencyChanged() {
-  const double to = FStatHelper->Limits().toFrequency();
-  ui->edStatTo->setText(QString::fromStdString(FloatToStrFine(to, DecimalSeparator())));
-}
+void TfmMain::OnStatsToFrequencyChanged() { ShowRangeValue(ui->edStatTo, FStatHelper->Limits().toFrequency()); }
 
 void TfmMain::statsZoomWheelAfterMouseWheel() { FStatHelper->FineGoalSideMarks(); }

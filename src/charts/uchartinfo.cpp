@@ -229,10 +229,10 @@ TLineSeries& TChartHelper::AddTrace(const TSNP& SNP, int ACol, int ARow, int Fmt
   // Each point on its own, so stretches of them are worked out side by side.
   // A point that lacks the pair stops its stretch; the first of them is read
   // again afterwards, to throw as a reading in order would.
-  const std::size_t parts = std::max<std::size_t>(1, std::size_t(count) / PointsPerPart);
+  const std::size_t parts = PartsOf(std::size_t(count), PointsPerPart);
   std::vector<std::optional<int>> lacking(parts);
-  FRun(parts, [&](std::size_t part) {
-    for (std::size_t i = std::size_t(count) * part / parts; i < std::size_t(count) * (part + 1) / parts; ++i) {
+  RunStretches(FRun, std::size_t(count), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
       const double x = ConvertUnits(fileUnits, FreqUnits, SNP.NetworkData.FrequencyValue(int(i)));
       try {
         const TDataPair& pair = SNP.NetworkData.GetSParameter(int(i), ARow, ACol);

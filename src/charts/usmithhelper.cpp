@@ -129,10 +129,10 @@ int TSmithHelper::Add(const TSNP& SNP, int Index, const std::string& Title) {
   // A point that lacks the pair stops its stretch; the first of them is read
   // again afterwards, to throw as a reading in order would.
   std::vector<TSmithDataItem> items(std::size_t(std::max(count, 0)));
-  const std::size_t parts = std::max<std::size_t>(1, items.size() / PointsPerPart);
+  const std::size_t parts = PartsOf(items.size(), PointsPerPart);
   std::vector<std::optional<int>> lacking(parts);
-  FRun(parts, [&](std::size_t part) {
-    for (std::size_t i = items.size() * part / parts; i < items.size() * (part + 1) / parts; ++i) {
+  RunStretches(FRun, items.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
       try {
         const TDataPair& p = data.GetSParameter(int(i), port, port);
         const TDoublePoint z = Normalize(p.AsReal(format), p.AsImaginary(format));
@@ -184,13 +184,13 @@ TPolarSeries& TSmithHelper::Show(int Index) {
   // rising sweep always does).
   const auto& items = graph.Items();
   std::vector<char> inside(items.size());
-  const std::size_t parts = std::max<std::size_t>(1, items.size() / ConvertedPerPart);
-  FRun(parts, [&](std::size_t part) {
-    for (std::size_t i = items.size() * part / parts; i < items.size() * (part + 1) / parts; ++i) {
+  const auto judge = [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
       const double f = ConvertUnits(graph.Units, FDisplayUnits, items[i].Frequency);
       inside[i] = from <= f && f <= to;
     }
-  });
+  };
+  RunStretches(FRun, items.size(), PartsOf(items.size(), ConvertedPerPart), judge);
   std::size_t count = 0, first = 0, last = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (!inside[i]) continue;

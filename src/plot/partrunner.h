@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 
@@ -12,4 +13,14 @@ using TPartRunner = std::function<void(std::size_t Parts, const std::function<vo
 // The parts one after another on the calling thread.
 inline void RunPartsInTurn(std::size_t Parts, const std::function<void(std::size_t)>& Part) {
   for (std::size_t part = 0; part < Parts; ++part) Part(part);
+}
+
+// How many parts Count items make at about PerPart items each: at least one.
+inline std::size_t PartsOf(std::size_t Count, std::size_t PerPart) { return std::max<std::size_t>(1, Count / PerPart); }
+
+// Splits the items 0 .. Count - 1 into Parts stretches as even as whole
+// items go, and runs Stretch(Part, Begin, End) for each through Run.
+inline void RunStretches(const TPartRunner& Run, std::size_t Count, std::size_t Parts,
+                         const std::function<void(std::size_t Part, std::size_t Begin, std::size_t End)>& Stretch) {
+  Run(Parts, [&](std::size_t part) { Stretch(part, Count * part / Parts, Count * (part + 1) / Parts); });
 }

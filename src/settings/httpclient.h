@@ -30,7 +30,6 @@ class TTimeBudget {
   // Stops the clock, and starts it again.
   void Stop();
   void Start();
-  bool Running() const { return FRunning; }
   // Counts time as if it had passed.
   void Spend(qint64 Milliseconds) { FSpentMs += Milliseconds; }
   // The command stopped because the time was used up; RequestWaiting: a

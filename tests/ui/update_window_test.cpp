@@ -92,7 +92,7 @@ class UpdateWindowTest : public WindowTest {
     for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
     return lines;
   }
-  static QString Headline(const TfmMain& window) { return Child<QLabel>(window, "stNewVersion")->text(); }
+  static QString Headline(const TfmMain& window) { return Child<ElidedLabel>(window, "stNewVersion")->text(); }
   static bool PanelShown(const TfmMain& window) { return Child<QWidget>(window, "pUpdates")->isVisible(); }
   static QString SettingsNode(const TfmMain& window) {
     const QTreeWidgetItem* node = Child<QTreeWidget>(window, "tvSettings")->currentItem();

@@ -8,7 +8,8 @@
 //                               tsMatrix, ...) shown and drawn
 //   crv_peak window             the window without a file, for comparison
 //                               (with the check for updates and the news
-//                               at start-up, against CRV_UPDATE_HOST)
+//                               at start-up, against CRV_UPDATE_HOST; the
+//                               news window is closed once it shows)
 //   crv_peak goals FILE         the window without a file, then its goals
 //                               dialog (the graph's pop-up) loading the
 //                               goal file FILE, then opened and closed
@@ -29,7 +30,9 @@
 //                               updates against CRV_UPDATE_HOST: the time
 //                               of each and the peak after each
 // Prints the file size, the peak resident size and their ratio. The figure
-// is the kernel's (getrusage), the same that /usr/bin/time -v reports.
+// is the kernel's (getrusage), the same that /usr/bin/time -v reports. The
+// window modes (window, update, checks) also print the window's width at
+// the end, the least width its layout allows, and the screen's width.
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -44,7 +47,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
-#include <QLabel>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -63,6 +66,7 @@
 
 #include "data/usnp.h"
 #include "settings/unetupdate.h"
+#include "ui/common/elidedlabel.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/uadvertisment.h"
 #include "ui/main/platformfolders.h"
@@ -160,6 +164,12 @@ int Window(int argc, char** argv) {
     QStringList arguments;
     if (!path.empty()) arguments << QString::fromStdString(path);
     const auto start = Clock::now();
+    // The news at the first activation is closed as soon as it shows.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closer.start(50);
     TfmMain window(arguments);
     window.resize(1200, 800);
     window.show();
@@ -169,7 +179,7 @@ int Window(int argc, char** argv) {
     if (update) {
       std::printf("idle %.1f MB; ", PeakMB());
       window.TestUpdate();
-      std::printf("update: %s; ", window.findChild<QLabel*>("lStatus")->text().toUtf8().constData());
+      std::printf("update: %s; ", window.findChild<ElidedLabel*>("lStatus")->text().toUtf8().constData());
     }
     if (checks) {
       std::printf("peak %.1f MB\n", PeakMB());
@@ -179,7 +189,7 @@ int Window(int argc, char** argv) {
         window.findChild<QAction*>("miUpdates")->trigger();
         Drain();
         std::printf("check %d: %.0f ms, peak %.1f MB, %s\n", i + 1, MsSince(start), PeakMB(),
-                    window.findChild<QLabel*>("lStatus")->text().left(80).toUtf8().constData());
+                    window.findChild<ElidedLabel*>("lStatus")->text().left(80).toUtf8().constData());
       }
     }
     if (argc > 3 && !checks) {
@@ -188,6 +198,9 @@ int Window(int argc, char** argv) {
       std::printf("%s shown after %.0f ms more; ", argv[3],
                   MsSince(drawn));
     }
+    Drain();
+    std::printf("window %d px wide, at least %d px (screen %d px); ", window.width(),
+                window.minimumSizeHint().width(), window.screen()->availableGeometry().width());
     Report(path, 0, nullptr);
   }
   return 0;

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 
 #include "crv_version.h"
@@ -99,9 +100,13 @@ const TUpdateLimits& UpdateLimits() { return StoredLimits(); }
 void SetUpdateLimits(const TUpdateLimits& Limits) { StoredLimits() = Limits; }
 
 bool IsSafeRelativeName(const QString& Name) {
+  if (Name.size() > kNameChars) return false;
   for (const QChar c : Name)
     if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == ':') return false;
-  return !NameParts(Name).isEmpty();
+  const QStringList parts = NameParts(Name);
+  for (const QString& part : parts)
+    if (QFile::encodeName(part).size() > kNamePartBytes) return false;
+  return !parts.isEmpty();
 }
 
 bool IsPlainFileName(const QString& Name) {
@@ -198,6 +203,15 @@ std::unique_ptr<TVersion> TNetUpdate::ReadVersion(const QByteArray& Body) {
   for (const auto& [name, field] : members) {
     const auto found = document.constFind(QLatin1String(name));
     if (found != document.constEnd()) ValueText(*found, *field);
+  }
+  // A part no number could need is no version; it is not quoted.
+  for (const auto& [name, field] : std::span(members).first(4)) {
+    if (field->size() > TVersion::kPartChars)
+      throw TNetError(QStringLiteral("%1version.json: malformed version: \"%2\" has %3 characters, at most %4")
+                          .arg(FBaseURL, QLatin1String(name))
+                          .arg(field->size())
+                          .arg(TVersion::kPartChars)
+                          .toStdString());
   }
   // An empty "setup" publishes no installer; anything but a plain file
   // name could land the installer outside its folder.

@@ -54,11 +54,17 @@ struct TUpdateLimits {
 const TUpdateLimits& UpdateLimits();
 void SetUpdateLimits(const TUpdateLimits& Limits);
 
+// The longest name the server may give a data file, folder or installer,
+// and the longest part of one in the file system's encoding (UTF-8).
+inline constexpr qsizetype kNameChars = 1024;
+inline constexpr qsizetype kNamePartBytes = 255;
+
 // Names from the server are not trusted. A relative name that stays inside
 // the folder it is taken from: not empty, not absolute, no ".." part, no
-// drive letter or other ":", no control character (NUL included). Either
-// "\" or "/" may separate its parts. (That the folders on the way are no
-// links is checked when writing.)
+// drive letter or other ":", no control character (NUL included), at most
+// kNameChars long with no part over kNamePartBytes. Either "\" or "/" may
+// separate its parts. (That the folders on the way are no links is checked
+// when writing.)
 bool IsSafeRelativeName(const QString& Name);
 // A plain file name: a safe relative name of one part.
 bool IsPlainFileName(const QString& Name);
@@ -67,6 +73,10 @@ bool IsPlainFileName(const QString& Name);
 // the installer's name and the change lines of a published version.
 class TVersion {
  public:
+  // The longest version part a published version may have; a version part
+  // is a number, and its text shows in the status bar.
+  static constexpr qsizetype kPartChars = 32;
+
   // The running program's version, from the build.
   TVersion();
   // A version text split at every "."; missing parts are empty, parts after
@@ -153,7 +163,8 @@ class TNetUpdate {
 
   // "version.json": the running version overwritten by each member the
   // server sends. A "setup" that is no plain file name is refused (logged,
-  // left empty). Throws TNetError (TOutOfTime when the budget ran out).
+  // left empty). Throws TNetError (TOutOfTime when the budget ran out),
+  // also for a version part over TVersion::kPartChars.
   std::unique_ptr<TVersion> NetVersion();
   // "files.json" into Folders and Files; unsafe names are left out, the
   // first few of them logged, then their count. Throws TNetError, leaving

@@ -125,10 +125,20 @@ TEST(NameTest, OnlyNamesInsideTheFolderAreSafe) {
       {QString(QChar(0xDBA0)) + "001na%#e/x", false, false},
       {QString(QChar(0xDC00)), false, false},
       {QString::fromUtf8("d\xC3\xA9j\xC3\xA0/vu"), true, false},
+      // As long as a name and its parts may be, in characters and in the
+      // file system's bytes: "é" takes two.
+      {QString(255, 'n'), true, true},
+      {QString(256, 'n'), false, false},
+      {QString(127, QChar(0xE9)) + "n", true, true},
+      {QString(128, QChar(0xE9)), false, false},
+      {"a/" + QString(256, 'n'), false, false},
+      {(QString(255, 'd') + '/').repeated(3) + QString(254, 'd') + "/n", true, false},
+      {(QString(255, 'd') + '/').repeated(3) + QString(254, 'd') + "/nn", false, false},
+      {QString(500000, 'n'), false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IsSafeRelativeName(c.name), c.safe) << c.name.toStdString();
-    EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name.toStdString();
+    EXPECT_EQ(IsSafeRelativeName(c.name), c.safe) << c.name.left(300).toStdString();
+    EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name.left(300).toStdString();
   }
 }
 
@@ -389,15 +399,47 @@ TEST_F(NetUpdateTest, LoneSurrogatesLeadNowhere) {
 }
 
 TEST_F(NetUpdateTest, HostileInstallerNameIsRefused) {
-  for (const char* setup : {"../evil", "sub/setup.exe", "C:\\setup.exe", "/tmp/evil"}) {
+  const std::string longName = std::string(251, 's') + ".exe", tooLong = std::string(500000, 's') + ".exe";
+  for (const std::string& setup : {std::string("../evil"), std::string("sub/setup.exe"), std::string("C:\\setup.exe"),
+                                   std::string("/tmp/evil"), "s" + longName, tooLong}) {
     Publish("version.json", std::string(R"({"major":"9","setup":")") +
-                                QString(setup).replace("\\", "\\\\").toStdString() + R"("})");
+                                QString::fromStdString(setup).replace("\\", "\\\\").toStdString() + R"("})");
     TNetUpdate net;
     std::vector<QString> log;
     net.SetLog([&](const QString& line) { log.push_back(line); });
     const auto v = net.NetVersion();
-    EXPECT_TRUE(v->Setup().isEmpty()) << setup;
-    EXPECT_EQ(log, std::vector<QString>{QString("Refused installer name from version.json: ") + setup});
+    EXPECT_TRUE(v->Setup().isEmpty()) << setup.substr(0, 300);
+    EXPECT_EQ(log, std::vector<QString>{"Refused installer name from version.json: " + QString::fromStdString(setup)});
+  }
+  // One as long as a file name may be is taken.
+  Publish("version.json", R"({"major":"9","setup":")" + longName + R"("})");
+  TNetUpdate net;
+  EXPECT_EQ(net.NetVersion()->Setup(), QString::fromStdString(longName));
+}
+
+TEST_F(NetUpdateTest, AVersionPartLongerThanAnyNumberMakesTheVersionMalformed) {
+  const std::string atCap(TVersion::kPartChars, '7');
+  for (const char* part : {"major", "minor", "revision", "build"}) {
+    for (const int length : {int(TVersion::kPartChars) + 1, 20000, 1000000}) {
+      SCOPED_TRACE(std::string(part) + " of " + std::to_string(length));
+      Publish("version.json", std::string(R"({"major":"1","minor":"2","revision":"3","build":"4",")") + part +
+                                  R"(":")" + std::string(size_t(length), '7') + R"("})");
+      TNetUpdate net;
+      try {
+        net.NetVersion();
+        ADD_FAILURE() << "no error";
+      } catch (const TNetError& e) {
+        // Named, not quoted.
+        EXPECT_EQ(QString(e.what()), QStringLiteral("%1version.json: malformed version: \"%2\" has %3 characters, at "
+                                                    "most 32")
+                                         .arg(UrlUpdateBase(), part)
+                                         .arg(length));
+      }
+    }
+    Publish("version.json", std::string(R"({")") + part + R"(":")" + atCap + R"("})");
+    TNetUpdate net(TVersion("1.2.3.4"));
+    const QStringList parts = Parts(*net.NetVersion());
+    EXPECT_TRUE(parts.contains(QString::fromStdString(atCap))) << part;
   }
 }
 

@@ -55,6 +55,36 @@ TEST_F(OpenTest, WithoutArgumentsTheWindowStartsEmptyWithTheVersionInTheCaption)
     EXPECT_EQ(EditText(*window, edit), "0") << edit;
 }
 
+TEST_F(OpenTest, ALongPathFromTheCommandLineShowsElidedWithinTheScreen) {
+  // Seventeen folders of 200 characters: a path of some 3,600.
+  std::string folder;
+  for (int i = 0; i < 17; ++i) folder += std::string(200, 'd') + "/";
+  const QString path =
+      WriteFile(folder + std::string(150, 'f') + ".s2p", ReadBytes(Example("bandpass.s2p").toStdString()));
+  ASSERT_GT(path.size(), 3500);
+  const QString missing = path.chopped(4) + "-missing.s2p";
+  struct Case {
+    QString path;
+    QString start;  // the status text starts so
+    QString end;    // and ends so
+  };
+  // The reason of a failure names the path again: the status bar keeps the
+  // start and the end of so long a text.
+  const Case cases[] = {{path, "Loaded " + path, ".s2p"},
+                        {missing, "File open failed: " + missing.left(1000), "-missing.s2p: no such file)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start.left(20).toStdString());
+    auto window = MakeWindow({c.path});
+    EXPECT_TRUE(FitToTheScreen(*window));
+    const QString status = Status(*window);
+    EXPECT_TRUE(status.startsWith(c.start) && status.endsWith(c.end)) << status.right(200).toStdString();
+    EXPECT_TRUE(DrawsElided(Child<ElidedLabel>(*window, "lStatus")));
+    EXPECT_TRUE(ShownStatus(*window).startsWith(c.start.left(12))) << ShownStatus(*window).toStdString();
+    EXPECT_TRUE(ShownStatus(*window).endsWith(c.end)) << ShownStatus(*window).toStdString();
+  }
+  EXPECT_EQ(dialogs_->messages.size(), 1);
+}
+
 TEST_F(OpenTest, TwoPortFileFromTheMenuEndToEnd) {
   auto window = MakeWindow();
   const QString path = Example("bandpass.s2p");

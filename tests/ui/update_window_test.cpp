@@ -92,7 +92,7 @@ class UpdateWindowTest : public WindowTest {
     for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
     return lines;
   }
-  static QString Headline(const TfmMain& window) { return Child<QLabel>(window, "stNewVersion")->text(); }
+  static QString Headline(const TfmMain& window) { return Child<ElidedLabel>(window, "stNewVersion")->text(); }
   static bool PanelShown(const TfmMain& window) { return Child<QWidget>(window, "pUpdates")->isVisible(); }
   static QString SettingsNode(const TfmMain& window) {
     const QTreeWidgetItem* node = Child<QTreeWidget>(window, "tvSettings")->currentItem();
@@ -302,6 +302,53 @@ TEST_F(UpdateWindowTest, UpdateButtonMirrorsTheDataStartsTheInstallerAndEndsTheP
   EXPECT_NE(ReadBytes(SettingsFile()).find("checkUpdates=0"), std::string::npos);
 }
 
+TEST_F(UpdateWindowTest, UpdateShowsALongDataFileNameElidedWhileItIsFetched) {
+  // Four folders and a file of 200 characters each: a name of 1,004, as
+  // long as the server may give; and one far longer, which it may not.
+  const std::string part(200, 'd');
+  std::string folders, folder;
+  for (int i = 0; i < 4; ++i) {
+    folder += (folder.empty() ? "" : "/") + part;
+    folders += (folders.empty() ? "\"" : ",\"") + folder + "\"";
+  }
+  const std::string name = folder + "/" + std::string(196, 'f') + ".s2p";
+  const std::string tooLong = std::string(20000, 'f') + ".s2p";
+  Publish("files.json", R"({"folders":[)" + folders + R"(],"files":[")" + name + R"(",")" + tooLong + R"("]})");
+  Publish(name, "! published");
+  Publish("version.json", kSameVersion);
+  Preferences(kQuiet);
+  auto window = MakeWindow();
+  ChooseMenuItem(*window, "miHelp", "miUpdates");
+  ASSERT_EQ(Headline(*window), kDataMissing);
+  ASSERT_TRUE(FitToTheScreen(*window));
+
+  const QString fetched = ServicePath(QString::fromStdString(name));
+  std::optional<::testing::AssertionResult> within, elided;
+  QString status, shown;
+  server_.onRequest = [&](const TestHttpServer::Request& request) {
+    if (request.path != fetched) return;
+    within = WithinTheScreen(*window);
+    elided = DrawsElided(Child<ElidedLabel>(*window, "lStatus"));
+    status = Status(*window);
+    shown = ShownStatus(*window);
+  };
+  server_.ClearRequests();
+  Click(*window, "bUpdate");
+  server_.onRequest = nullptr;
+  ASSERT_TRUE(within.has_value()) << "not fetched";
+  EXPECT_TRUE(*within);
+  EXPECT_TRUE(*elided);
+  EXPECT_EQ(status, "Fetching " + Url(QString::fromStdString(name)));
+  EXPECT_TRUE(shown.startsWith("Fetching http://127.0.0.1:")) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith("f.s2p")) << shown.toStdString();
+  EXPECT_EQ(ReadBytes(Data() / name), "! published");
+  // The name past the limits is refused, and never asked for.
+  EXPECT_FALSE(server_.Paths().contains(ServicePath(QString::fromStdString(tooLong))));
+  EXPECT_TRUE(Log(*window).contains("Refused file name from files.json: fffff"));
+  EXPECT_EQ(Status(*window), "update completed");
+  EXPECT_TRUE(WithinTheScreen(*window));
+}
+
 TEST_F(UpdateWindowTest, UpdateButtonKeepsTheProgramRunningWhenTheInstallerDoesNotStart) {
   Preferences(kQuiet);
   PublishDataList();
@@ -359,6 +406,50 @@ TEST_F(UpdateWindowTest, StartUpCheckShowsItsFindingInTheStatusBarOnTheGraphTab)
   EXPECT_TRUE(PanelShown(*window));
   EXPECT_EQ(Headline(*window), kNewer);
   EXPECT_EQ(Changes(*window), (QStringList{"Changes:", "Faster loading", "Smith chart export"}));
+}
+
+TEST_F(UpdateWindowTest, StartUpCheckWithLongVersionPartsKeepsTheWindowWithinTheScreen) {
+  // Parts that count as 0 but for the major, so the version is newer.
+  const QString wide(TVersion::kPartChars, 'W');
+  struct Case {
+    const char* what;
+    QString minor;
+    QString malformed;  // why the check fails; empty: it finds the version
+  };
+  const Case cases[] = {
+      {"every part as long as a part may be", wide, ""},
+      {"a part one character longer", wide + "W", "\"minor\" has 33 characters, at most 32"},
+      {"a part of 20,000 characters", QString(20000, 'W'), "\"minor\" has 20000 characters, at most 32"},
+  };
+  Preferences("checkUpdates=1\ndontShowAds=1\n");
+  PublishDataList();
+  DataPresent();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Publish("version.json", QStringLiteral(R"({"major":"1","minor":"%1","revision":"%2","build":"%2"})")
+                                .arg(c.minor, wide)
+                                .toStdString());
+    auto window = MakeWindow();
+    EXPECT_TRUE(FitToTheScreen(*window));
+    if (!c.malformed.isEmpty()) {
+      // At start-up a failed check goes to the log only.
+      EXPECT_EQ(ShownStatus(*window), "");
+      EXPECT_EQ(LogLines(*window), (QStringList{"checkForUpdates #1", "Update check failed: " + Url("version.json") +
+                                                                          ": malformed version: " + c.malformed}));
+      continue;
+    }
+    const QString headline = QStringLiteral("New version 1.%1.%1 build %1 available !").arg(wide);
+    EXPECT_EQ(Status(*window), headline);
+    EXPECT_TRUE(DrawsElided(Child<ElidedLabel>(*window, "lStatus")));
+    EXPECT_TRUE(ShownStatus(*window).startsWith("New version 1.W")) << ShownStatus(*window).toStdString();
+    EXPECT_TRUE(ShownStatus(*window).endsWith("W available !")) << ShownStatus(*window).toStdString();
+    // The finding waits on the About page, whose headline is elided too.
+    ShowTab(*window, "tsSettings");
+    EXPECT_TRUE(PanelShown(*window));
+    EXPECT_EQ(Headline(*window), headline);
+    EXPECT_TRUE(DrawsElided(Child<ElidedLabel>(*window, "stNewVersion")));
+    EXPECT_TRUE(WithinTheScreen(*window));
+  }
 }
 
 TEST_F(UpdateWindowTest, StartUpCheckThatFailsIsSilentApartFromTheLog) {

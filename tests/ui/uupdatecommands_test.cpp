@@ -162,6 +162,41 @@ TEST_F(UpdateCommandsTest, CheckFindsANewerVersionWithoutChangeLines) {
   EXPECT_TRUE(window_.changes.empty());
 }
 
+TEST_F(UpdateCommandsTest, TheChangeListShowsABoundedNumberOfCutLines) {
+  const int lines = TUpdateCommands::kChangeLines;
+  const qsizetype chars = TUpdateCommands::kChangeLineChars;
+  struct Case {
+    const char* what;
+    int count;               // change lines published
+    std::string first;       // the first of them; the others are short
+    QString shownFirst;      // what the list shows after "Changes:"
+    QString last;            // its last line
+  };
+  // A surrogate pair at the cut is left out whole.
+  const std::string pair = "\xF0\x9D\x84\x9E";
+  const Case cases[] = {
+      {"all of them", lines, std::string(size_t(chars), 'a'), QString(chars, 'a'), "line " + QString::number(lines)},
+      {"a long line and more lines than are shown", lines + 50, std::string(100000, 'a'),
+       QString(chars, 'a') + "...", "(50 more changes not shown)"},
+      {"a pair at the cut", 1, std::string(size_t(chars) - 1, 'a') + pair + "b", QString(chars - 1, 'a') + "...",
+       QString(chars - 1, 'a') + "..."},
+  };
+  DataPresent();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string document = R"({"major":"3","changes":[")" + c.first + R"(")";
+    for (int i = 2; i <= c.count; ++i) document += ",\"line " + std::to_string(i) + "\"";
+    Publish("version.json", document + "]}");
+    window_ = FakeWindow();
+    EXPECT_TRUE(Commands(shell_).CheckForUpdates2());
+    ASSERT_EQ(window_.changes.size(), size_t(std::min(c.count, lines) + 1 + (c.count > lines ? 1 : 0)));
+    EXPECT_EQ(window_.changes[0], "Changes:");
+    EXPECT_EQ(window_.changes[1], c.shownFirst);
+    EXPECT_EQ(window_.changes.back(), c.last);
+    for (const QString& line : window_.changes) EXPECT_LE(line.size(), chars + 3);
+  }
+}
+
 TEST_F(UpdateCommandsTest, CheckFindsANewerVersionAndMissingDataFiles) {
   Publish("version.json", R"({"major":"2","minor":"0","revision":"17","build":"0","changes":["Faster","Fixed"]})");
   Publish("files.json", R"({"folders":["goals"],"files":["goals\\default.gls","examples\\a.s2p"]})");
@@ -351,6 +386,9 @@ TEST_F(UpdateCommandsTest, FailedCheckFromTheMenuSaysWhatFailed) {
       {"version.json never answers", "version.json", TestHttpServer::Silent(), {"checkForUpdates #1"}},
       {"files.json no JSON", "files.json", TestHttpServer::Status(200, "<html/>"),
        {"checkForUpdates #1", "checkForUpdates #2", "checkForUpdates #4"}},
+      {"version.json with a part no number needs", "version.json",
+       TestHttpServer::Status(200, R"({"major":"3","build":")" + QByteArray(100000, '9') + R"("})"),
+       {"checkForUpdates #1"}},
   };
   // Only the silent server meets the limit; the rest end on their own.
   limits_.RequestMs = 2000;

@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -250,6 +251,34 @@ namespace {
 }
 
 }  // namespace
+
+::testing::AssertionResult WindowTest::DrawsElided(const ElidedLabel* label) {
+  const QString shown = label->ShownText();
+  // Drawn on one line: line breaks and tabs show as blanks.
+  QString text = label->text();
+  for (QChar& c : text)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  const qsizetype mark = shown.indexOf(QChar(0x2026));
+  if (mark <= 0 || mark + 1 >= shown.size() || !text.startsWith(shown.left(mark)) ||
+      !text.endsWith(shown.mid(mark + 1)))
+    return ::testing::AssertionFailure() << '"' << shown.toStdString() << "\" is not \""
+                                         << text.left(200).toStdString() << "\" elided in the middle";
+  return Fits(shown, label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+}
+
+::testing::AssertionResult WindowTest::WithinTheScreen(const TfmMain& window) {
+  const int screen = window.screen()->availableGeometry().width();
+  const int width = window.frameGeometry().width();
+  if (width <= screen) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the window is " << width << " pixels wide on a screen of " << screen;
+}
+
+::testing::AssertionResult WindowTest::FitToTheScreen(TfmMain& window) {
+  const int frame = window.frameGeometry().width() - window.width();
+  window.resize(window.screen()->availableGeometry().width() - frame, window.height());
+  Settle(window);
+  return WithinTheScreen(window);
+}
 
 ::testing::AssertionResult WindowTest::ShowsWholeText(QTableWidget* grid, int row, int column) {
   const QTableWidgetItem* item = grid->item(row, column);

@@ -31,6 +31,7 @@
 #include "settings/tempenv.h"
 #include "ui/fake_dialogs.h"
 #include "ui/main/platformfolders.h"
+#include "ui/common/elidedlabel.h"
 #include "ui/qt_print.h"
 #include "ui/main/umain.h"
 
@@ -100,7 +101,19 @@ class WindowTest : public ::testing::Test {
   // cell at its column's width now, and for a header section's title.
   static ::testing::AssertionResult ShowsWholeText(QTableWidget* grid, int row, int column);
   static ::testing::AssertionResult ShowsWholeTitle(QHeaderView* header, int section);
-  static QString Status(const TfmMain& window) { return Child<QLabel>(window, "lStatus")->text(); }
+  static QString Status(const TfmMain& window) { return Child<ElidedLabel>(window, "lStatus")->text(); }
+  // The status text as the bar draws it, elided to its width.
+  static QString ShownStatus(const TfmMain& window) { return Child<ElidedLabel>(window, "lStatus")->ShownText(); }
+  // The label draws its text elided in the middle: a start and an end of
+  // it around "…", within its width.
+  static ::testing::AssertionResult DrawsElided(const ElidedLabel* label);
+  // The window, frame included, is no wider than its screen's available
+  // width.
+  static ::testing::AssertionResult WithinTheScreen(const TfmMain& window);
+  // Narrows the window to its screen's available width, as the user of a
+  // screen narrower than the window's designed width does (the test
+  // platform's screen is 800 pixels wide); then WithinTheScreen.
+  static ::testing::AssertionResult FitToTheScreen(TfmMain& window);
   static QString Log(const TfmMain& window) { return Child<QPlainTextEdit>(window, "mLog")->toPlainText(); }
 
   // --- driving the window ---

@@ -5,7 +5,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
@@ -24,6 +23,7 @@
 #include "settings/unetupdate.h"
 #include "settings/usettings.h"
 #include "ui/chartview/chartview.h"
+#include "ui/common/elidedlabel.h"
 #include "ui/common/guard.h"
 #include "ui/dialogs/utracker.h"
 #include "ui_TfmMain.h"
@@ -53,7 +53,9 @@ TfmMain::TfmMain(const QList<QByteArray>& Arguments, QWidget* parent)
 TfmMain::~TfmMain() { FormDestroy(); }
 
 void TfmMain::FormCreate() {
-  lStatus = new QLabel(ui->sbStatus);
+  // Elided to the bar's width: a long path or a server's text must not
+  // widen the window.
+  lStatus = new ElidedLabel(ui->sbStatus);
   lStatus->setObjectName("lStatus");
   ui->sbStatus->addWidget(lStatus, 1);
 

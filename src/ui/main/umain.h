@@ -13,7 +13,7 @@
 #include "ui/matrix/umatrixvalues.h"
 
 class ChartView;
-class QLabel;
+class ElidedLabel;
 class QTimer;
 class ChartResizeGuard;
 class QLineEdit;
@@ -53,8 +53,10 @@ class TfmMain : public QMainWindow, public TUpdateWindow {
   bool Guard(const std::function<void()>& Handler);
   void SetCaption();
   QString StringVersion() const;
-  // Replaces the status bar text and paints it at once.
+  // Replaces the status bar text and paints it at once, elided to the
+  // bar's width (the whole text in its tooltip).
   void SetStatus(const QString& S) override;
+  // The text as set, kept to ElidedLabel::kKeptChars.
   QString StatusText() const override;
   // Appends a line to the hidden log.
   void Say(const QString& S) override;
@@ -303,7 +305,7 @@ class TfmMain : public QMainWindow, public TUpdateWindow {
   TDoublePoint EditDataRange(const QLineEdit* Edit) const;
 
   std::unique_ptr<Ui::TfmMain> ui;
-  QLabel* lStatus = nullptr;
+  ElidedLabel* lStatus = nullptr;
 
   // The chart models; their views draw them and must go first.
   std::unique_ptr<TChart> FGraphChart;

@@ -17,6 +17,15 @@ const QString kInstallerNotStarted = QStringLiteral("The installer could not be 
 
 QString CheckLine(int Step) { return QStringLiteral("checkForUpdates #%1").arg(Step); }
 
+// A change line as the list shows it: cut to kChangeLineChars, without
+// splitting a surrogate pair.
+QString ChangeLine(const QString& Line) {
+  qsizetype keep = TUpdateCommands::kChangeLineChars;
+  if (Line.size() <= keep) return Line;
+  if (Line.at(keep - 1).isHighSurrogate()) --keep;
+  return Line.left(keep) + QStringLiteral("...");
+}
+
 }  // namespace
 
 HttpClient::Observer FetchingStatus(TUpdateWindow& Window) {
@@ -65,9 +74,12 @@ bool TUpdateCommands::CheckForUpdates2(TCheckMode Mode, TTimeBudget* Budget) {
                                         published->Build());
       FWindow.SetNewVersionText(headline);
       FWindow.SetStatus(headline);
-      if (!published->Changes().isEmpty()) {
+      const QStringList& changes = published->Changes();
+      if (!changes.isEmpty()) {
         FWindow.AddChange(QStringLiteral("Changes:"));
-        for (const QString& line : published->Changes()) FWindow.AddChange(line);
+        for (const QString& line : changes.mid(0, kChangeLines)) FWindow.AddChange(ChangeLine(line));
+        if (changes.size() > kChangeLines)
+          FWindow.AddChange(QStringLiteral("(%1 more changes not shown)").arg(changes.size() - kChangeLines));
       }
     } else {
       FWindow.SetStatus(kUpToDate);

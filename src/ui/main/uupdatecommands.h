@@ -48,6 +48,12 @@ QString UpdateStoppedText(const TTimeBudget& Budget);
 // interactive).
 class TUpdateCommands {
  public:
+  // What the change list shows of a published version's change lines: at
+  // most kChangeLines of them, each cut to kChangeLineChars, then one line
+  // telling how many more were left out.
+  static constexpr int kChangeLines = 100;
+  static constexpr qsizetype kChangeLineChars = 200;
+
   // Running: the running program's version (the window's). The desktop
   // shell of Dialogs starts the installer.
   TUpdateCommands(TUpdateWindow& Window, Dialogs& Shell, const TVersion& Running);

@@ -589,6 +589,77 @@ TEST_F(UpdateWindowTest, TickingShowNewsLaterShowsTheNewsAtTheNextActivationOnce
   EXPECT_EQ(NewsRequests(), 1);
 }
 
+TEST_F(UpdateWindowTest, AnActivationDuringACommandShowsTheNewsOnceTheCommandHasEnded) {
+  struct Case {
+    const char* what;
+    const char* item;     // the command: a menu item or a button
+    QString slow;         // the request the activation comes during
+    QString last;         // the command's last request
+    QString statusAfter;  // the command's last status text
+  };
+  const Case cases[] = {
+      {"during Update", "bUpdate", ServicePath("examples/a.s2p"), ServicePath("version.json"), "update completed"},
+      {"during Help > Check updates", "miUpdates", ServicePath("files.json"), ServicePath("files.json"),
+       kDataMissing},
+  };
+  PublishDataList();
+  Publish("version.json", kSameVersion);
+  PublishNews("<p>news</p>");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Preferences(kQuiet);
+    fs::remove_all(Data());
+    auto window = MakeWindow();
+    // Another window, which takes the activation during the command.
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    Reactivate(*window);
+    // "Show news" ticked after the first activation: the next one shows it.
+    ShowTab(*window, "tsSettings");
+    Click(*window, "cbShowNews");
+    ChooseMenuItem(*window, "miHelp", "miUpdates");
+    ASSERT_EQ(Headline(*window), kDataMissing);
+
+    QString statusAtNews;
+    WhenShown news([&](QDialog* dialog) {
+      statusAtNews = Status(*window);
+      QTest::mouseClick(dialog->findChild<QPushButton*>("bClose"), Qt::LeftButton);
+    });
+    const QString body = c.slow.endsWith(".json") ? R"({"folders":["examples"],"files":["examples\a.s2p"]})"
+                                                  : "! published";
+    server_.Set(c.slow, TestHttpServer::Trickle(body.toUtf8(), 4, 150));
+    // While the command waits for its slow request, the other window takes
+    // the activation and the main window takes it back.
+    ASSERT_TRUE(window->isActiveWindow());
+    bool activated = false;
+    server_.onRequest = [&](const TestHttpServer::Request& request) {
+      if (request.path != c.slow || activated) return;
+      activated = true;
+      other.activateWindow();
+      window->activateWindow();
+    };
+    server_.ClearRequests();
+    if (QString(c.item).startsWith("mi"))
+      ChooseMenuItem(*window, "miHelp", c.item);
+    else
+      Click(*window, c.item);
+    server_.onRequest = nullptr;
+    server_.Unset(c.slow);
+    ASSERT_TRUE(activated);
+    EXPECT_EQ(Status(*window), c.statusAfter);
+    // Once the command is over the activation it missed shows the news.
+    ASSERT_TRUE(WaitUntil([&] { return news.count() == 1; }));
+    EXPECT_EQ(statusAtNews, c.statusAfter);
+    const QStringList requests = server_.Paths();
+    EXPECT_EQ(requests.count(kNewsPath), 1);
+    EXPECT_GT(requests.indexOf(kNewsPath), requests.lastIndexOf(c.last)) << requests.join(' ').toStdString();
+    Reactivate(*window);
+    EXPECT_EQ(news.count(), 1);
+  }
+}
+
 TEST_F(UpdateWindowTest, SiteNewsFromTheHelpMenuShowsTheNewsWhateverShowNewsSays) {
   Preferences(kQuiet);
   PublishNews("<p>news</p>");

@@ -154,7 +154,16 @@ void TfmMain::FormDestroy() {
 }
 
 bool TfmMain::Guard(const std::function<void()>& Handler) {
-  return Guarded([this](const QString& message) { Warn(message); }, Handler);
+  ++FCommandDepth;
+  const bool done = Guarded([this](const QString& message) { Warn(message); }, Handler);
+  if (--FCommandDepth == 0 && FActivationPending) {
+    // The activation that came while the command ran is handled now that it
+    // is over, from the event loop rather than inside the handler's end.
+    FActivationPending = false;
+    QMetaObject::invokeMethod(
+        this, [this] { if (isVisible()) WindowActivated(); }, Qt::QueuedConnection);
+  }
+  return done;
 }
 
 void TfmMain::Warn(const QString& S) {

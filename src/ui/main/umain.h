@@ -50,7 +50,10 @@ class TfmMain : public QMainWindow, public TUpdateWindow {
 
   // --- window services (umain.cpp) ---
   // Runs one handler; an error ends it and goes to the log and status bar.
+  // While it runs a command is running, also for whatever the event loops
+  // it waits in (a request's, a modal window's) deliver meanwhile.
   bool Guard(const std::function<void()>& Handler);
+  bool CommandRunning() const { return FCommandDepth > 0; }
   void SetCaption();
   QString StringVersion() const;
   // Replaces the status bar text and paints it at once, elided to the
@@ -220,6 +223,9 @@ class TfmMain : public QMainWindow, public TUpdateWindow {
   // Each activation until the news was shown once in the run shows it when
   // "Show news" is ticked.
   void FormActivate();
+  // An activation of the window: handled at once when no command runs, else
+  // once the command has ended.
+  void WindowActivated();
   // What the update commands write into the window.
   void ClearChanges() override;
   void AddChange(const QString& S) override;
@@ -340,6 +346,10 @@ class TfmMain : public QMainWindow, public TUpdateWindow {
   // The time the start-up check and the news at the first activation share.
   std::unique_ptr<TTimeBudget> FStartupBudget;
   bool FAdShowed = false;  // the site news was shown (or tried) in this run
+  // Handlers under way (nested when one runs inside another's local loop),
+  // and an activation that came meanwhile.
+  int FCommandDepth = 0;
+  bool FActivationPending = false;
 };
 
 template <typename Sender, typename Signal>

@@ -48,7 +48,7 @@ void TfmMain::ConnectUpdates() {
   Bind(ui->miUpdates, &QAction::triggered, &TfmMain::miUpdatesClick);
   Bind(ui->bUpdate, &QAbstractButton::clicked, &TfmMain::bUpdateClick);
   Bind(ui->miSiteNews, &QAction::triggered, &TfmMain::miSiteNewsClick);
-  new ActivationWatcher(this, [this] { Guard([this] { FormActivate(); }); });
+  new ActivationWatcher(this, [this] { WindowActivated(); });
 }
 
 void TfmMain::CheckForUpdatesAtStartup() {
@@ -92,6 +92,16 @@ void TfmMain::ShowAdvertisement(TTimeBudget* Budget) {
     FAdShowed = true;
   // At start-up the news is part of the check, which goes only to the log.
   if (Budget && !ranOutBefore && Budget->RanOut()) Say(UpdateStoppedText(*Budget));
+}
+
+void TfmMain::WindowActivated() {
+  // A modal news window opened inside a running command (a request's local
+  // loop, another modal window) would hold that command up until it closed.
+  if (CommandRunning()) {
+    FActivationPending = true;
+    return;
+  }
+  Guard([this] { FormActivate(); });
 }
 
 void TfmMain::FormActivate() {

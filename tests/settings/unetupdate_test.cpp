@@ -502,7 +502,7 @@ TEST_F(NetUpdateTest, RepliesOverTheirCapEndAtOnce) {
     qint64 cap;  // what the reply may hold; 0: it is accepted
   };
   const Case json[] = {
-      {"endless", TestHttpServer::Endless(R"({"changes":[")"), 4096},
+      {"chunks without end", TestHttpServer::Endless(R"({"changes":[")"), 4096},
       {"declares more", TestHttpServer::Declare(qint64(1) << 40, "{"), 4096},
       {"one byte over", TestHttpServer::Status(200, QByteArray::fromStdString(VersionOfSize(4097))), 4096},
       {"at the cap", TestHttpServer::Status(200, QByteArray::fromStdString(VersionOfSize(4096))), 0},
@@ -540,7 +540,7 @@ TEST_F(NetUpdateTest, RepliesOverTheirCapEndAtOnce) {
   server_.Unset(ServicePath("files.json"));
 
   const Case files[] = {
-      {"endless", TestHttpServer::Endless("! "), 8192},
+      {"chunks without end", TestHttpServer::Endless("! "), 8192},
       {"declares more", TestHttpServer::Declare(8193, "! "), 8192},
       {"one byte over", TestHttpServer::Status(200, QByteArray(8193, '!')), 8192},
       {"at the cap", TestHttpServer::Status(200, QByteArray(8192, '!')), 0},

@@ -71,6 +71,7 @@ qint64 TestHttpServer::HeadBytesSent(const QString& path) const {
 void TestHttpServer::Send(QTcpSocket* socket, const QString& path, const QByteArray& bytes) {
   socket->write(bytes);
   sent_[path] += bytes.size();
+  if (onBodySent) onBodySent(path, sent_[path]);
 }
 
 void TestHttpServer::SendHead(QTcpSocket* socket, const QString& path, const QByteArray& bytes) {

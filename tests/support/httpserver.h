@@ -117,6 +117,9 @@ class TestHttpServer {
 
   // Runs while a request is being answered, before anything is sent back.
   std::function<void(const Request&)> onRequest;
+  // Runs each time body bytes are handed to a connection, with the path and
+  // the body bytes handed out for it so far.
+  std::function<void(const QString& path, qint64 sent)> onBodySent;
 
  private:
   void Accept();

@@ -54,6 +54,11 @@ std::vector<Answer> Answers() {
       {"nothing", "", {}, "connection closed without an answer"},
       {"no HTTP", "<html>hello</html>\r\n", {}, "not an HTTP answer"},
       {"a redirect", "HTTP/1.1 301 Moved\r\nLocation: /x\r\n\r\n", {}, "HTTP status 301"},
+      // Only the whole file is taken.
+      {"partial content",
+       "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-4/10\r\nContent-Length: 5\r\n\r\nhello", {},
+       "HTTP status 206"},
+      {"no content", "HTTP/1.1 204 No Content\r\n\r\n", {}, "HTTP status 204"},
       {"another protocol", "HTTP/1.1 101 Switching Protocols\r\n\r\n", {}, "HTTP status 101"},
       {"over the cap", Ok("Content-Length: 4097\r\n\r\n") + QByteArray(4097, 'x'), {}, "reply larger than 4096 bytes"},
       {"up to the close", "HTTP/1.0 200 OK\r\n\r\nhello", {}, kNoLength},

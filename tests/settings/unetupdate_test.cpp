@@ -612,9 +612,15 @@ TEST_F(NetUpdateTest, ABudgetBoundsASlowButValidServer) {
     EXPECT_STREQ(e.what(), "no answer within 0.5 s");
   }
   EXPECT_TRUE(budget.RanOut());
-  // Nothing more is asked once the budget is spent.
+  // Nothing more is asked once the budget is spent, and the reason stays
+  // the one it ran out for.
   server_.ClearRequests();
-  EXPECT_THROW(net.NetFiles(), TOutOfTime);
+  try {
+    net.NetFiles();
+    ADD_FAILURE() << "no error";
+  } catch (const TOutOfTime& e) {
+    EXPECT_STREQ(e.what(), "no answer within 0.5 s");
+  }
   EXPECT_TRUE(server_.Paths().isEmpty());
 }
 

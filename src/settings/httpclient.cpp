@@ -96,6 +96,7 @@ QString TTimeBudget::RanOutText() const {
 QString HttpClient::Stream(const QString& Url, qint64 MaxBytes, const Sink& Body, const Headers& RequestHeaders) {
   FOutOfTime = false;
   FTooLarge = false;
+  FInterrupted = false;
   const QUrl url(Url);
   const QByteArray head = RequestHead(url, RequestHeaders);
   if (head.isEmpty()) return QStringLiteral("not a valid address");
@@ -174,6 +175,12 @@ QString HttpClient::Stream(const QString& Url, qint64 MaxBytes, const Sink& Body
   socket.connectToHost(url.host(), quint16(url.port(80)));
   if (!ended) loop.exec(QEventLoop::ExcludeUserInputEvents);
   limit.stop();
+  // Only the application's end makes the loop return before the request
+  // has ended.
+  if (!ended) {
+    FInterrupted = true;
+    end(QStringLiteral("interrupted: the program is ending"));
+  }
 
   if (timedOut && FBudget && (budgetBinds || FBudget->Expired())) {
     FBudget->SetRanOut(true);

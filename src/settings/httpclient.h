@@ -60,8 +60,11 @@ class TTimeBudget {
 // reply is read within the bounds of THttpReply (capped headers, no
 // compression); a body that declares or delivers more than the caller's
 // byte cap ends at once. Redirects are not followed: only a complete answer
-// with status 200 succeeds. While a request runs the cursor is busy and the
-// observer is told what is fetched.
+// with status 200 succeeds. When the application is told to end while a
+// request waits (its event loops are all told to exit then, and a loop
+// started afterwards returns at once), the request ends as interrupted.
+// While a request runs the cursor is busy and the observer is told what is
+// fetched.
 class HttpClient {
  public:
   static constexpr int kDefaultTimeLimitMs = 10000;
@@ -100,6 +103,8 @@ class HttpClient {
   bool OutOfTime() const { return FOutOfTime; }
   // The last request failed because its reply was over the byte cap.
   bool TooLarge() const { return FTooLarge; }
+  // The last request failed because the application is ending.
+  bool Interrupted() const { return FInterrupted; }
 
   // GET into memory, with the given request headers; at most MaxBytes.
   Result Get(const QString& Url, qint64 MaxBytes, const Headers& RequestHeaders = {});
@@ -114,4 +119,5 @@ class HttpClient {
   TTimeBudget* FBudget = nullptr;
   bool FOutOfTime = false;
   bool FTooLarge = false;
+  bool FInterrupted = false;
 };

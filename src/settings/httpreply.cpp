@@ -98,7 +98,7 @@ THttpReply::TState THttpReply::Feed(QByteArrayView Bytes, QByteArray& Body) {
         break;
       }
       case TPart::Body:
-        pos += TakeBody(Bytes, pos, FLength >= 0 ? FLength - FBodyBytes : Bytes.size() - pos, Body);
+        pos += TakeBody(Bytes, pos, FLength - FBodyBytes, Body);
         if (FState == TState::Reading && FBodyBytes == FLength) FState = TState::Done;
         break;
       case TPart::ChunkSize:
@@ -264,8 +264,7 @@ void THttpReply::EndOfHead() {
     if (length == 0) FState = TState::Done;
     return;
   }
-  FLength = -1;
-  FPart = TPart::Body;
+  Fail(QStringLiteral("reply without a length refused: its end cannot be told from a broken connection"));
 }
 
 void THttpReply::ChunkSizeLine() {
@@ -299,11 +298,8 @@ void THttpReply::ChunkSizeLine() {
 }
 
 THttpReply::TState THttpReply::Close() {
+  // Whatever was under way, the answer is not whole.
   if (FState != TState::Reading) return FState;
-  if (FPart == TPart::Body && FLength < 0) {
-    FState = TState::Done;
-    return FState;
-  }
   return Fail(FAnything ? QStringLiteral("connection closed before the whole answer")
                         : QStringLiteral("connection closed without an answer"));
 }

@@ -11,7 +11,10 @@
 // capped in bytes and in lines, and the body in bytes. Only status 200
 // succeeds, decided as soon as its status line is read; a compressed body
 // is refused, since the caller asks for none. The body is read by its
-// Content-Length, in chunks, or up to the close of the connection.
+// Content-Length or in chunks. A body with neither would end only where the
+// connection ends, and a reset ends it just like an orderly close: such a
+// reply is refused as soon as its headers are read, since it is never known
+// to be whole.
 class THttpReply {
  public:
   // Status lines, header lines and trailer lines together.
@@ -69,7 +72,7 @@ class THttpReply {
   QByteArray FLastField;    // the name of the last field, for a folded line
   QByteArray FContentLength, FTransferEncoding, FContentEncoding;
   bool FHasLength = false;
-  qint64 FLength = -1;      // the declared length; -1: none (up to the close)
+  qint64 FLength = -1;      // the declared length; -1: none yet
   bool FChunked = false;
   qint64 FBodyBytes = 0;    // body bytes read so far
   qint64 FChunkLeft = 0;    // of the current chunk

@@ -138,8 +138,9 @@ void TNetUpdate::SetLimits(const TUpdateLimits& Limits) {
   FClient.SetTimeLimit(Limits.RequestMs);
 }
 
-void TNetUpdate::StopWhenOutOfTime() const {
+void TNetUpdate::StopAfterCutShort(const QString& Error) const {
   if (FClient.OutOfTime()) throw TOutOfTime(FClient.Budget()->RanOutText().toStdString());
+  if (FClient.Interrupted()) throw TInterrupted(Error.toStdString());
 }
 
 void TNetUpdate::CheckClock() const {
@@ -163,7 +164,7 @@ void TNetUpdate::Log(const QString& Line) const {
 QByteArray TNetUpdate::GetJson(const QString& Name) {
   const QString url = FBaseURL + Name;
   HttpClient::Result result = FClient.Get(url, FLimits.JsonBytes, {{"Content-Type", "application/json"}});
-  StopWhenOutOfTime();
+  StopAfterCutShort(result.Error);
   if (!result.Ok) throw TNetError((url + QStringLiteral(": ") + result.Error).toStdString());
   FResponse = std::move(result.Body);
   return FResponse;
@@ -393,7 +394,8 @@ TNetUpdate::TFetched TNetUpdate::Fetch(const QString& Url, const QString& Folder
       result.Bytes += piece.size();
       return file.Write(piece);
     });
-    StopWhenOutOfTime();
+    // The temporary file goes with the file object as the error leaves.
+    StopAfterCutShort(error);
     result.TooLarge = FClient.TooLarge();
     result.Ok = error.isEmpty() && file.Commit();
     if (result.Ok) return result;

@@ -132,6 +132,13 @@ class TOutOfTime : public TUpdateStopped {
   using TUpdateStopped::TUpdateStopped;
 };
 
+// The program is ending: a request was interrupted before its answer was
+// whole.
+class TInterrupted : public TUpdateStopped {
+ public:
+  using TUpdateStopped::TUpdateStopped;
+};
+
 // The Update wrote as much as one Update may (TUpdateLimits::UpdateBytes,
 // NewEntries).
 class TLimitReached : public TUpdateStopped {
@@ -143,7 +150,9 @@ class TLimitReached : public TUpdateStopped {
 // published version, the data folders and files the data folder should
 // hold, and the downloads that bring it up to date. With a budget, every
 // step (each request, each presence test, each folder and file) first looks
-// at the clock, and throws TOutOfTime once the time is used up.
+// at the clock, and throws TOutOfTime once the time is used up. A request
+// that the program's end interrupts throws TInterrupted: nothing after it
+// is asked or written.
 class TNetUpdate {
  public:
   // How many refused names of "files.json" are logged one by one.
@@ -163,8 +172,9 @@ class TNetUpdate {
 
   // "version.json": the running version overwritten by each member the
   // server sends. A "setup" that is no plain file name is refused (logged,
-  // left empty). Throws TNetError (TOutOfTime when the budget ran out),
-  // also for a version part over TVersion::kPartChars.
+  // left empty). Throws TNetError (TOutOfTime when the budget ran out,
+  // TInterrupted when the program is ending), also for a version part over
+  // TVersion::kPartChars.
   std::unique_ptr<TVersion> NetVersion();
   // "files.json" into Folders and Files; unsafe names are left out, the
   // first few of them logged, then their count. Throws TNetError, leaving
@@ -187,9 +197,10 @@ class TNetUpdate {
   // TLimitReached before a folder past the cap on new entries.
   void UpdateFolders();
   // Downloads each missing listed file. Throws TOutOfTime when the budget
-  // runs out, and TLimitReached before a file past the caps on new entries
-  // or, in its course, past the cap on bytes (that file leaves nothing
-  // behind); the files not fetched by then stay missing.
+  // runs out, TInterrupted when the program is ending, and TLimitReached
+  // before a file past the caps on new entries or, in its course, past the
+  // cap on bytes (the file under way leaves nothing behind); the files not
+  // fetched by then stay missing.
   void UpdateFiles();
   bool DownloadFile(const QString& FName);
 
@@ -201,7 +212,8 @@ class TNetUpdate {
   // replaces it only when the whole body arrived with status 200. A link on
   // the way (a folder below Folder, or the file itself) is not written
   // through: the name is skipped and logged. False on any failure (logged);
-  // throws TOutOfTime when the budget ran out.
+  // throws TOutOfTime when the budget ran out and TInterrupted when the
+  // program is ending (the temporary file is gone then too).
   bool Download(const QString& Url, const QString& Folder, const QString& Name, qint64 MaxBytes);
   // Removes "<program file>_old", the program file a previous update set aside.
   void CleanOld();
@@ -235,8 +247,10 @@ class TNetUpdate {
   TFetched Fetch(const QString& Url, const QString& Folder, const QString& Name, qint64 MaxBytes);
   // GET of BaseURL + Name as a JSON object; sets Response.
   QByteArray GetJson(const QString& Name);
-  // Throws TOutOfTime when the last request ran out of the budget.
-  void StopWhenOutOfTime() const;
+  // Throws TOutOfTime when the last request ran out of the budget, and
+  // TInterrupted (with Error, the request's failure) when it was
+  // interrupted.
+  void StopAfterCutShort(const QString& Error) const;
   // Throws TOutOfTime when the budget is used up.
   void CheckClock() const;
   // Throws TLimitReached when one more new entry would pass the cap.

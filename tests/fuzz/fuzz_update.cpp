@@ -4,8 +4,9 @@
 // side as on the disk: the folders and files it makes for them in a sandbox
 // land inside the data folder, never through the links planted there;
 // version parts read as strict whole numbers. An answer reads the same
-// whole or in two pieces split anywhere, and never gives more body than
-// its cap or more than the bytes it came in.
+// whole or in two pieces split anywhere, is whole only by its length or its
+// chunks (never by the close of the connection), and never gives more body
+// than its cap or more than the bytes it came in.
 
 #include <climits>
 #include <cstddef>
@@ -108,6 +109,7 @@ void CheckName(const TNetUpdate& net, const QString& name) {
 
 struct Reading {
   THttpReply::TState state;
+  bool wholeByTheClose;  // Reading before the close, Done after it
   QByteArray body;
   QString error;
   bool tooLarge;
@@ -121,8 +123,10 @@ Reading ReadAnswer(const QByteArray& bytes, qint64 cap, qsizetype split) {
   QByteArray body;
   reply.Feed(QByteArrayView(bytes).first(split), body);
   reply.Feed(QByteArrayView(bytes).sliced(split), body);
+  const bool open = reply.State() == THttpReply::TState::Reading;
   reply.Close();
-  return {reply.State(), body, reply.Error(), reply.TooLarge(), reply.Status()};
+  return {reply.State(), open && reply.State() == THttpReply::TState::Done, body, reply.Error(), reply.TooLarge(),
+          reply.Status()};
 }
 
 void CheckAnswer(const QByteArray& bytes) {
@@ -135,6 +139,7 @@ void CheckAnswer(const QByteArray& bytes) {
   FUZZ_CHECK(whole.state == pieces.state && whole.error == pieces.error);
   FUZZ_CHECK(whole.tooLarge == pieces.tooLarge && whole.status == pieces.status);
   FUZZ_CHECK(whole.state != THttpReply::TState::Reading);
+  FUZZ_CHECK(!whole.wholeByTheClose && !pieces.wholeByTheClose);
   for (const Reading* reading : {&whole, &pieces})
     FUZZ_CHECK(reading->body.size() <= cap && reading->body.size() <= bytes.size());
   // What a failed answer handed out before it failed depends on the pieces.

@@ -1,7 +1,7 @@
-// How an answer is read: by its Content-Length, in chunks or up to the
-// close, after any interim answers, within the bounds on headers and body;
-// the same whether it comes whole or a byte at a time, and through the
-// client from a real connection.
+// How an answer is read: by its Content-Length or in chunks, after any
+// interim answers, within the bounds on headers and body; a body that only
+// the end of the connection would end is refused. The same whether it comes
+// whole or a byte at a time, and through the client from a real connection.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -17,6 +17,7 @@ using crvtest::TestHttpServer;
 namespace {
 
 constexpr qint64 kCap = 4096;
+const QString kNoLength = "reply without a length refused: its end cannot be told from a broken connection";
 
 struct Answer {
   const char* what;
@@ -33,7 +34,7 @@ std::vector<Answer> Answers() {
   for (int i = 0; i < 200; ++i) manyTrailers += "X-T: 1\r\n";
   return {
       {"by its length", Ok("Content-Length: 5\r\n\r\nhello, and more"), "hello", {}},
-      {"up to the close", "HTTP/1.0 200 OK\r\n\r\nhello", "hello", {}},
+      {"HTTP/1.0 by its length", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello", "hello", {}},
       {"chunked", chunked + "5;name=value\r\nhello\r\n6\r\n world\r\n0\r\nX-Trailer: 1\r\n\r\n", "hello world", {}},
       {"chunked over a length",
        Ok("Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n") + "5\r\nhello\r\n0\r\n\r\n", "hello", {}},
@@ -53,10 +54,16 @@ std::vector<Answer> Answers() {
       {"nothing", "", {}, "connection closed without an answer"},
       {"no HTTP", "<html>hello</html>\r\n", {}, "not an HTTP answer"},
       {"a redirect", "HTTP/1.1 301 Moved\r\nLocation: /x\r\n\r\n", {}, "HTTP status 301"},
+      // Only the whole file is taken.
+      {"partial content",
+       "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-4/10\r\nContent-Length: 5\r\n\r\nhello", {},
+       "HTTP status 206"},
+      {"no content", "HTTP/1.1 204 No Content\r\n\r\n", {}, "HTTP status 204"},
       {"another protocol", "HTTP/1.1 101 Switching Protocols\r\n\r\n", {}, "HTTP status 101"},
       {"over the cap", Ok("Content-Length: 4097\r\n\r\n") + QByteArray(4097, 'x'), {}, "reply larger than 4096 bytes"},
-      {"over the cap up to the close", "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(4097, 'x'), {},
-       "reply larger than 4096 bytes"},
+      {"up to the close", "HTTP/1.0 200 OK\r\n\r\nhello", {}, kNoLength},
+      {"up to the close, over the cap", "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(4097, 'x'), {}, kNoLength},
+      {"a head alone", Ok("\r\n"), {}, kNoLength},
       {"a length past any cap", Ok("Content-Length: 99999999999999999999999999\r\n\r\n"), {},
        "reply larger than 4096 bytes"},
       // Found by fuzzing: the saturation itself overflowed. 2^64 + 5 would

@@ -544,7 +544,7 @@ TEST_F(NetUpdateTest, RepliesOverTheirCapEndAtOnce) {
     qint64 cap;  // what the reply may hold; 0: it is accepted
   };
   const Case json[] = {
-      {"endless", TestHttpServer::Endless(R"({"changes":[")"), 4096},
+      {"chunks without end", TestHttpServer::Endless(R"({"changes":[")"), 4096},
       {"declares more", TestHttpServer::Declare(qint64(1) << 40, "{"), 4096},
       {"one byte over", TestHttpServer::Status(200, QByteArray::fromStdString(VersionOfSize(4097))), 4096},
       {"at the cap", TestHttpServer::Status(200, QByteArray::fromStdString(VersionOfSize(4096))), 0},
@@ -582,7 +582,7 @@ TEST_F(NetUpdateTest, RepliesOverTheirCapEndAtOnce) {
   server_.Unset(ServicePath("files.json"));
 
   const Case files[] = {
-      {"endless", TestHttpServer::Endless("! "), 8192},
+      {"chunks without end", TestHttpServer::Endless("! "), 8192},
       {"declares more", TestHttpServer::Declare(8193, "! "), 8192},
       {"one byte over", TestHttpServer::Status(200, QByteArray(8193, '!')), 8192},
       {"at the cap", TestHttpServer::Status(200, QByteArray(8192, '!')), 0},
@@ -654,9 +654,15 @@ TEST_F(NetUpdateTest, ABudgetBoundsASlowButValidServer) {
     EXPECT_STREQ(e.what(), "no answer within 0.5 s");
   }
   EXPECT_TRUE(budget.RanOut());
-  // Nothing more is asked once the budget is spent.
+  // Nothing more is asked once the budget is spent, and the reason stays
+  // the one it ran out for.
   server_.ClearRequests();
-  EXPECT_THROW(net.NetFiles(), TOutOfTime);
+  try {
+    net.NetFiles();
+    ADD_FAILURE() << "no error";
+  } catch (const TOutOfTime& e) {
+    EXPECT_STREQ(e.what(), "no answer within 0.5 s");
+  }
   EXPECT_TRUE(server_.Paths().isEmpty());
 }
 

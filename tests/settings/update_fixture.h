@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QString>
+#include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "settings/tempenv.h"
@@ -22,6 +25,20 @@ class ScopedUpdateLimits {
   ScopedUpdateLimits(const ScopedUpdateLimits&) = delete;
   ScopedUpdateLimits& operator=(const ScopedUpdateLimits&) = delete;
 };
+
+// Runs Command from the application's own event loop, as the window's
+// handlers run (only there does a request to end the program reach the
+// loops that are running), and returns what it returned once that loop has
+// ended.
+inline bool InMainLoop(const std::function<bool()>& Command) {
+  bool result = false;
+  QTimer::singleShot(0, [&] {
+    result = Command();
+    QCoreApplication::quit();
+  });
+  QApplication::exec();
+  return result;
+}
 
 // A temporary home with its Documents, application-data and local folders,
 // and an update server on 127.0.0.1 that the program is pointed at.

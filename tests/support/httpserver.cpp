@@ -1,5 +1,7 @@
 #include "support/httpserver.h"
 
+#include <sys/socket.h>
+
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -69,6 +71,7 @@ qint64 TestHttpServer::HeadBytesSent(const QString& path) const {
 void TestHttpServer::Send(QTcpSocket* socket, const QString& path, const QByteArray& bytes) {
   socket->write(bytes);
   sent_[path] += bytes.size();
+  if (onBodySent) onBodySent(path, sent_[path]);
 }
 
 void TestHttpServer::SendHead(QTcpSocket* socket, const QString& path, const QByteArray& bytes) {
@@ -149,13 +152,30 @@ void TestHttpServer::Answer(QTcpSocket* socket, const Request& request) {
       Send(socket, path, answer.body);
       return;
     case Behaviour::Endless:
-      // The body, then more whenever the connection has taken most of what
-      // waits, up to the server's own bound; then it stalls with the
-      // connection open.
+      // The body as the first chunk, then more chunks whenever the
+      // connection has taken most of what waits, up to the server's own
+      // bound; then it stalls with the connection open.
+      answer.headers += "Transfer-Encoding: chunked\r\n";
+      SendHead(socket, path, Head(answer, -1));
+      // An empty first chunk would be the last.
+      if (!answer.body.isEmpty())
+        Send(socket, path, QByteArray::number(answer.body.size(), 16) + "\r\n" + answer.body + "\r\n");
+      Feed(socket, path, "400\r\n" + QByteArray(0x400, 'x') + "\r\n", false);
+      return;
+    case Behaviour::Reset: {
       SendHead(socket, path, Head(answer, -1));
       Send(socket, path, answer.body);
-      Feed(socket, path, QByteArray(64 * 1024, 'x'), false);
+      // Once everything is with the system, the socket is closed with a
+      // linger time of 0: the other side gets a reset instead of an end.
+      const auto reset = [socket] {
+        if (socket->bytesToWrite() > 0) return;
+        const linger hard{1, 0};
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        socket->abort();
+      };
+      QObject::connect(socket, &QTcpSocket::bytesWritten, socket, reset);
       return;
+    }
     case Behaviour::EndlessHead:
       SendHead(socket, path, StatusLine(answer.status) + (answer.pieceBytes > 0 ? "" : "X-A: "));
       Feed(socket, path,

@@ -19,9 +19,10 @@ namespace crvtest {
 // below it), answers 404 for what is missing, and can be told to answer a
 // path with a canned status, a redirect, a body cut off midway, nothing at
 // all, a body without end, a body that trickles, a length it never sends,
-// header lines without end, or raw bytes of its own; a canned answer may
-// carry header lines of its own (say, a compression). It records every
-// request it receives and what it sent.
+// header lines without end, a body without a length ended by a reset of the
+// connection, or raw bytes of its own; a canned answer may carry header
+// lines of its own (say, a compression). It records every request it
+// receives and what it sent.
 class TestHttpServer {
  public:
   struct Request {
@@ -34,11 +35,12 @@ class TestHttpServer {
     Answer,        // status and body as given
     CloseMidBody,  // announces the whole body, sends half, closes
     NeverAnswer,   // reads the request and stays silent
-    Endless,       // no length; the body, then "x" as fast as it is taken
+    Endless,       // chunked; the body, then chunks of "x" as fast as they are taken
     Trickle,       // announces the whole body, sends it a piece at a time
     DeclareMore,   // announces a length, sends the body, stays silent
     EndlessHead,   // a status line, then header lines without end
     Raw,           // the body is the whole answer, sent as it is
+    Reset,         // no length; the body, then the connection reset (no close)
   };
 
   // What an endless body, or endless header lines, send at most before they
@@ -90,6 +92,7 @@ class TestHttpServer {
     return answer;
   }
   static Canned Raw(QByteArray answer) { return Make(Behaviour::Raw, std::move(answer)); }
+  static Canned Reset(QByteArray body) { return Make(Behaviour::Reset, std::move(body)); }
 
   explicit TestHttpServer(std::filesystem::path root);
   ~TestHttpServer();
@@ -114,6 +117,9 @@ class TestHttpServer {
 
   // Runs while a request is being answered, before anything is sent back.
   std::function<void(const Request&)> onRequest;
+  // Runs each time body bytes are handed to a connection, with the path and
+  // the body bytes handed out for it so far.
+  std::function<void(const QString& path, qint64 sent)> onBodySent;
 
  private:
   void Accept();

@@ -548,6 +548,41 @@ TEST_F(NewsTest, ImagesComeFromThePagesOwnServerOnly) {
   EXPECT_FALSE(text.contains("[banner]"));
 }
 
+TEST_F(NewsTest, NewsThatTheProgramsEndInterruptsIsNotShown) {
+  // The desktop asks the program to end while the page, or a picture of
+  // it, trickles in.
+  const QByteArray page =
+      "<html><body><p>" + QByteArray(4000, 'n') + "</p><p><img src=\"banner.png\"></p></body></html>";
+  const QByteArray picture = Png(40, 30, Qt::green);
+  struct Case {
+    const char* what;
+    QString trickled;
+    QByteArray body;
+  };
+  const Case cases[] = {
+      {"the page", "/apps/crv2/adv/index.html", page},
+      {"a picture", "/apps/crv2/adv/banner.png", picture},
+  };
+  PublishNews(page.toStdString());
+  PublishBeside("banner.png", picture);
+  for (const Case& c : cases) {
+    server_.Set(c.trickled, TestHttpServer::Trickle(c.body, 20, 5));
+    bool told = false;
+    server_.onBodySent = [&](const QString& path, qint64 sent) {
+      if (told || path != c.trickled || sent < c.body.size() / 2) return;
+      told = true;
+      QCoreApplication::quit();
+    };
+    WhenShown shown([](QDialog* window) { window->close(); });
+    EXPECT_FALSE(crvtest::InMainLoop([&] { return Show(); })) << c.what;
+    server_.onBodySent = nullptr;
+    EXPECT_TRUE(told) << c.what;
+    EXPECT_FALSE(shown.shown()) << c.what;
+    EXPECT_TRUE(owner_.findChildren<QDialog*>().isEmpty()) << c.what;
+    server_.Unset(c.trickled);
+  }
+}
+
 TEST_F(NewsTest, APageWithoutABodyIsRefusedWithALogLine) {
   PublishNews("<html><head><title>news</title><script>show()</script></head></html>");
   WhenShown shown([](QDialog* window) { window->close(); });

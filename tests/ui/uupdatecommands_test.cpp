@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -107,6 +108,16 @@ class UpdateCommandsTest : public crvtest::UpdateTest {
   }
 
   QString Url(const QString& name) const { return UrlUpdateBase() + name; }
+
+  // Every file below a folder with its size, so that a file left behind
+  // shows how much of it came.
+  static std::vector<std::string> Sizes(const fs::path& folder) {
+    std::vector<std::string> files;
+    for (const std::string& name : Tree(folder))
+      if (fs::is_regular_file(folder / name))
+        files.push_back(name + " " + std::to_string(fs::file_size(folder / name)));
+    return files;
+  }
 
   FakeWindow window_;
   FakeDialogs shell_;
@@ -363,6 +374,123 @@ TEST_F(UpdateCommandsTest, FailedInstallerDownloadStartsNothing) {
   EXPECT_TRUE(window_.log[0].startsWith("Download failed: " + Url("crv-setup.exe") + ": "));
 }
 
+TEST_F(UpdateCommandsTest, ABodyThatOnlyTheEndOfTheConnectionEndsIsNeverKept) {
+  // Neither a declared length nor chunks: the end of the connection, orderly
+  // or a reset, looks the same to the reader of the answer.
+  const QByteArray body(100030, 'b');
+  struct Case {
+    const char* what;
+    bool installer;  // else a data file
+    TestHttpServer::Canned answer;
+  };
+  const Case cases[] = {
+      {"data file, reset", false, TestHttpServer::Reset(body)},
+      {"data file, closed", false, TestHttpServer::Raw("HTTP/1.1 200 OK\r\n\r\n" + body)},
+      {"installer, reset", true, TestHttpServer::Reset(body)},
+      {"installer, closed", true, TestHttpServer::Raw("HTTP/1.1 200 OK\r\n\r\n" + body)},
+  };
+  const QString refused = "reply without a length refused: its end cannot be told from a broken connection";
+  for (const Case& c : cases) {
+    fs::remove_all(Data());
+    fs::remove_all(Local() / "crv");
+    server_.ClearRequests();
+    window_ = FakeWindow();
+    FakeDialogs shell;
+    const QString name = c.installer ? "crv-setup.exe" : "s00.bin";
+    if (c.installer) {
+      DataPresent();
+      Publish("version.json", R"({"major":"3","setup":"crv-setup.exe"})");
+    } else {
+      Publish("version.json", R"({"major":"2","minor":"0","revision":"16","build":"5"})");
+      Publish("files.json", R"({"files":["s00.bin"]})");
+    }
+    server_.Set(ServicePath(name), c.answer);
+    EXPECT_TRUE(Commands(shell).TestUpdate()) << c.what;
+    EXPECT_TRUE(server_.Paths().contains(ServicePath(name))) << c.what;
+    // Nothing of it is kept, not even a temporary file, and nothing is run.
+    if (c.installer) {
+      EXPECT_EQ(Sizes(Local()), std::vector<std::string>{}) << c.what;
+    } else {
+      EXPECT_EQ(Sizes(Data()), std::vector<std::string>{}) << c.what;
+    }
+    EXPECT_TRUE(shell.openedUrls.isEmpty()) << c.what;
+    EXPECT_FALSE(window_.terminated) << c.what;
+    EXPECT_EQ(window_.log, std::vector<QString>{"Download failed: " + Url(name) + ": " + refused}) << c.what;
+    const std::vector<QString> statuses = window_.Statuses();
+    EXPECT_EQ(std::vector<QString>(statuses.end() - 2, statuses.end()),
+              (std::vector<QString>{c.installer ? "... download ..." : "... updating data files ...",
+                                    "update completed"}))
+        << c.what;
+    server_.Unset(ServicePath(name));
+  }
+}
+
+TEST_F(UpdateCommandsTest, AnUpdateOrCheckTheProgramsEndInterruptsStopsAtOnceAndKeepsNothing) {
+  // The desktop asks the program to end while a body trickles in.
+  const QByteArray body(100000, 'd');
+  const QStringList names = {"s00.bin", "s01.bin", "s02.bin", "s03.bin", "s04.bin"};
+  const std::string listed = R"({"files":[")" + names.join(R"(",")").toStdString() + R"("]})";
+  const std::string newer = R"({"major":"3","setup":"crv-setup.exe"})";
+  const std::string same = R"({"major":"2","minor":"0","revision":"16","build":"5","changes":[")" +
+                           std::string(2000, 'c') + R"("]})";
+  const QString stopped = "Update stopped: interrupted: the program is ending";
+  struct Case {
+    const char* what;
+    bool check;  // else the update
+    std::string version, files;
+    const char* trickled;  // the body during which the program is told to end
+    qint64 quitAfter;      // bytes of it
+    QStringList paths;
+    std::vector<QString> log;
+  };
+  const Case cases[] = {
+      {"update, data files", false, same, listed, "s00.bin", 41000,
+       {"/apps/crv/files.json", "/apps/crv/s00.bin"}, {stopped}},
+      {"update, installer", false, newer, R"({"files":[]})", "crv-setup.exe", 31000,
+       {"/apps/crv/files.json", "/apps/crv/version.json", "/apps/crv/crv-setup.exe"}, {stopped}},
+      {"check, version.json", true, same, listed, "version.json", 1000, {"/apps/crv/version.json"},
+       {"checkForUpdates #1", stopped}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(Data());
+    fs::remove_all(Local() / "crv");
+    Publish("version.json", c.version);
+    Publish("files.json", c.files);
+    for (const QString& name : names) server_.Set(ServicePath(name), TestHttpServer::Trickle(body, 1000, 5));
+    server_.Set(ServicePath("crv-setup.exe"), TestHttpServer::Trickle(body, 1000, 5));
+    server_.Set(ServicePath("version.json"),
+                TestHttpServer::Trickle(QByteArray::fromStdString(c.version), 100, 5));
+    bool told = false;
+    server_.onBodySent = [&](const QString& path, qint64 sent) {
+      if (told || path != ServicePath(c.trickled) || sent < c.quitAfter) return;
+      told = true;
+      QCoreApplication::quit();
+    };
+    server_.ClearRequests();
+    window_ = FakeWindow();
+    FakeDialogs shell;
+    TUpdateCommands commands = Commands(shell);
+    EXPECT_FALSE(crvtest::InMainLoop([&] { return c.check ? commands.CheckForUpdates2() : commands.TestUpdate(); }))
+        << c.what;
+    server_.onBodySent = nullptr;
+    EXPECT_TRUE(told) << c.what;
+    // Nothing more is asked, and nothing of what came is kept: no part of a
+    // file, no empty file, no temporary file; nothing is run.
+    EXPECT_EQ(server_.Paths(), c.paths) << c.what;
+    EXPECT_EQ(Sizes(Data()), std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(Sizes(Local()), std::vector<std::string>{}) << c.what;
+    EXPECT_TRUE(shell.openedUrls.isEmpty()) << c.what;
+    EXPECT_FALSE(window_.terminated) << c.what;
+    EXPECT_EQ(window_.log, c.log) << c.what;
+    EXPECT_EQ(window_.status, stopped) << c.what;
+    const std::vector<QString> statuses = window_.Statuses();
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), QStringLiteral("update completed")), 0) << c.what;
+    for (const QString& name : names) server_.Unset(ServicePath(name));
+    server_.Unset(ServicePath("crv-setup.exe"));
+    server_.Unset(ServicePath("version.json"));
+  }
+}
+
 TEST_F(UpdateCommandsTest, InstallerFolderFallsBackToTheCacheFolder) {
   crvtest::ScopedEnv local("LOCALAPPDATA", std::nullopt);
   crvtest::ScopedEnv cache("XDG_CACHE_HOME", (temp_.path() / "cache").string());
@@ -533,7 +661,7 @@ TEST_F(UpdateCommandsTest, AnUpdateStopsAtItsCapsAndTheNextGoesOn) {
   const Case cases[] = {
       {"bytes, the third file declared", 10, 100, R"({"files":["a","b","c"]})", [] {}, {"a", "b"}, bytesText,
        {"a", "b", "c"}},
-      {"bytes, the third file without a length", 10, 100, R"({"files":["a","b","c"]})",
+      {"bytes, the third file in chunks without end", 10, 100, R"({"files":["a","b","c"]})",
        [&] { server_.Set(ServicePath("c"), TestHttpServer::Endless("1234")); }, {"a", "b"}, bytesText,
        {"a", "b", "c"}},
       {"new entries", 1000, 3, R"({"folders":["d1","d2"],"files":["d1/a","d2/b"]})", [] {}, {"d1", "d1/a", "d2"},

@@ -85,6 +85,7 @@ bool TfmAdvertisment::Setup(const QString& URL) {
   const QDeadlineTimer images(FClient.TimeLimit());
   const TNewsPage news =
       ReduceNewsPage(html, FPage, [this, &images](const QUrl& address) { return FetchImage(address, images); });
+  if (!FError.isEmpty()) return false;
   if (!news.Ok) {
     FError = news.Error;
     if (FLog) FLog(QStringLiteral("Refused news page: ") + news.Error);
@@ -96,11 +97,15 @@ bool TfmAdvertisment::Setup(const QString& URL) {
 
 QString TfmAdvertisment::FetchImage(const QUrl& Address, const QDeadlineTimer& Deadline) {
   const qint64 left = Deadline.remainingTime();
-  if (left <= 0) return {};
+  if (left <= 0 || !FError.isEmpty()) return {};
   const int limit = FClient.TimeLimit();
   FClient.SetTimeLimit(int(std::min<qint64>(limit, left)));
   const HttpClient::Result reply = FClient.Get(Address.toString(QUrl::FullyEncoded), TNewsLimits::kImageBytes);
   FClient.SetTimeLimit(limit);
+  if (FClient.Interrupted()) {
+    FError = reply.Error;
+    return {};
+  }
   const QImage image = reply.Ok ? DecodeNewsImage(reply.Body) : QImage();
   if (image.isNull()) return {};
   // A name of this window's own, which no page can point at.

@@ -42,7 +42,8 @@ class TfmAdvertisment : public QDialog {
   // Fetches the page at URL, then its images from the same server (all of
   // them within the client's time limit for one request), and shows it.
   // False, with nothing shown, when it did not arrive whole with status 200
-  // within PageBytes, or when it has no body (which the log is told).
+  // within PageBytes, when it has no body (which the log is told), or when
+  // the program's end interrupted the page or one of its images.
   bool Setup(const QString& URL);
   // The most the page may hold (UpdateLimits().NewsBytes at first).
   void SetPageBytes(qint64 Bytes) { FPageBytes = Bytes; }
@@ -59,7 +60,8 @@ class TfmAdvertisment : public QDialog {
   // A link of the page was clicked.
   void htmlPanelHotClick(const QUrl& Link);
   // Fetches the image at Address for the page and hands it to the view;
-  // the name it has there, or empty.
+  // the name it has there, or empty. Once a request was interrupted, the
+  // reason is the Error and nothing more is fetched.
   QString FetchImage(const QUrl& Address, const QDeadlineTimer& Deadline);
 
   std::unique_ptr<Ui::TfmAdvertisment> ui;

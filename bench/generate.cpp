@@ -10,6 +10,19 @@
 //                                           tables, spans, lists, divs,
 //                                           attrs, grids or images: see
 //                                           tests/support/newspages.h)
+//   crv_generate --image KIND N FILE        (a hostile news image, see
+//                                           tests/support/newsimages.h:
+//                                           gif-screen: a 10 x 10 frame on
+//                                           a screen of N x N; jpeg-scans:
+//                                           2048 x 2048 progressive grey
+//                                           with N refinement scans;
+//                                           jpeg-comments: the same with N
+//                                           comment segments and no
+//                                           refinements; png-text: 2 x 2
+//                                           with N text chunks of 1,000,000
+//                                           letters; png-extra: 2048 x 2048
+//                                           whose data goes on N MB past
+//                                           the pixels)
 
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +30,7 @@
 #include <string_view>
 #include <charconv>
 
+#include "support/newsimages.h"
 #include "support/newspages.h"
 #include "touchstone_gen.h"
 
@@ -29,7 +43,8 @@ int Usage() {
              "       crv_generate --blank MEGABYTES FILE\n"
              "       crv_generate --wide PORTS FILE [POINTS]\n"
              "       crv_generate --goals COUNT FILE\n"
-             "       crv_generate --news tables|spans|lists|divs|attrs|grids|images COUNT FILE\n",
+             "       crv_generate --news tables|spans|lists|divs|attrs|grids|images COUNT FILE\n"
+             "       crv_generate --image gif-screen|jpeg-scans|jpeg-comments|png-text|png-extra N FILE\n",
              stderr);
   return 2;
 }
@@ -48,6 +63,16 @@ bool Write(const std::filesystem::path& folder, const std::string& name, const s
 bool Count(std::string_view text, std::size_t& value) {
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   return result.ec == std::errc() && result.ptr == text.data() + text.size() && value > 0;
+}
+
+// A hostile news image of one kind; empty for an unknown kind.
+std::string NewsImage(std::string_view kind, std::size_t n) {
+  if (kind == "gif-screen") return n <= 65535 ? crvtest::Gif(int(n), int(n), 10, 10, 0x336699) : std::string();
+  if (kind == "jpeg-scans") return crvtest::ProgressiveJpeg(2048, n);
+  if (kind == "jpeg-comments") return crvtest::JpegWithComments(2048, n);
+  if (kind == "png-text") return crvtest::PngWithText(n, 1000000);
+  if (kind == "png-extra") return crvtest::GreyPng(2048, 2048, 1, false, n * 1000000);
+  return {};
 }
 
 // The single-file forms; -1 when the arguments are none of them.
@@ -74,6 +99,10 @@ int SingleFile(int argc, char** argv) {
     path = argv[3];
   } else if (mode == "--news" && argc == 5 && Count(argv[3], a)) {
     text = crvtest::HostileNewsPage(argv[2], a);
+    if (text.empty()) return Usage();
+    path = argv[4];
+  } else if (mode == "--image" && argc == 5 && Count(argv[3], a)) {
+    text = NewsImage(argv[2], a);
     if (text.empty()) return Usage();
     path = argv[4];
   } else {

@@ -18,13 +18,27 @@
 //   crv_peak update             the window without the start-up check and
 //                               news, then its Update command against
 //                               CRV_UPDATE_HOST (data files and installer)
-//   crv_peak news FILE          the news window fetching FILE as its page
+//   crv_peak news FILE [IMAGE]  the news window fetching FILE as its page
 //                               from a server of its own on 127.0.0.1
 //                               (which answers any ".png" with a picture
-//                               of 2048 x 2048 and 404 for anything else),
+//                               of 2048 x 2048, or with the file IMAGE
+//                               when given, and 404 for anything else),
 //                               shown and laid out to its end: the time
 //                               from the page's arrival to the drawn
 //                               window, and how far the peak rose over idle
+//   crv_peak startnews FILE [IMAGE]
+//                               the same server; the window started with
+//                               the check for updates (which finds
+//                               nothing there) and the news at its first
+//                               activation: the time from start to the
+//                               news window drawn (or to idle when it does
+//                               not show), and how far the peak rose over
+//                               the window's own before it was shown
+//   crv_peak sitenews FILE [IMAGE]
+//                               the same server; the window started
+//                               without the check and the news, then Help >
+//                               Site news: the time from the command to the
+//                               news window drawn, and the peak's rise
 //   crv_peak checks [N]         the window with the start-up check (no
 //                               news), then N times (3) Help > Check
 //                               updates against CRV_UPDATE_HOST: the time
@@ -100,7 +114,7 @@ void Drain() {
 
 int Usage() {
   std::fputs("usage: crv_peak reader FILE | crv_peak window [FILE [TAB]] | crv_peak goals FILE | crv_peak update | "
-             "crv_peak news FILE | crv_peak checks [N]\n",
+             "crv_peak news|startnews|sitenews FILE [IMAGE] | crv_peak checks [N]\n",
              stderr);
   return 2;
 }
@@ -281,16 +295,18 @@ int Goals(char** argv) {
 }
 
 // Serves one page at every address that ends in "/index.html", a picture
-// of 2048 x 2048 at every one that ends in ".png", and 404 for the rest;
-// each connection carries one request.
+// (of 2048 x 2048, or the one given) at every one that ends in ".png", and
+// 404 for the rest; each connection carries one request.
 class PageServer {
  public:
-  explicit PageServer(QByteArray page) : FPage(std::move(page)) {
-    QImage picture(2048, 2048, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    QBuffer buffer(&FPicture);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+  PageServer(QByteArray page, QByteArray picture) : FPage(std::move(page)), FPicture(std::move(picture)) {
+    if (FPicture.isEmpty()) {
+      QImage drawn(2048, 2048, QImage::Format_RGB32);
+      drawn.fill(Qt::darkCyan);
+      QBuffer buffer(&FPicture);
+      buffer.open(QIODevice::WriteOnly);
+      drawn.save(&buffer, "PNG");
+    }
     FServer.listen(QHostAddress::LocalHost);
     QObject::connect(&FServer, &QTcpServer::newConnection, [this] {
       while (QTcpSocket* socket = FServer.nextPendingConnection()) {
@@ -321,15 +337,27 @@ class PageServer {
   QHash<QTcpSocket*, QByteArray> FRequests;
 };
 
-int News(char** argv) {
+// The page of argv[2] and the picture of argv[3], when given; false when
+// one cannot be read.
+bool ReadPageAndPicture(int argc, char** argv, QByteArray& page, QByteArray& picture) {
+  QFile file(QString::fromLocal8Bit(argv[2]));
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  page = file.readAll();
+  if (argc < 4) return true;
+  QFile image(QString::fromLocal8Bit(argv[3]));
+  if (!image.open(QIODevice::ReadOnly)) return false;
+  picture = image.readAll();
+  return true;
+}
+
+int News(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   const PrivateHome home;
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
-  const std::string path = argv[2];
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return Usage();
-  PageServer server(file.readAll());
+  QByteArray page, picture;
+  if (!ReadPageAndPicture(argc, argv, page, picture)) return Usage();
+  PageServer server(page, picture);
   qputenv("CRV_UPDATE_HOST", server.Host().toUtf8());
   GoalFileDialogs shell({});
   TfmAdvertisment window(shell);
@@ -358,6 +386,65 @@ int News(char** argv) {
   return 0;
 }
 
+// The news window of the main window, at its first activation or from
+// Help > Site news: the time from `start` to the news window drawn, which
+// is then closed, and the peak's rise over the window's own.
+int MainWindowNews(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const PrivateHome home;
+  const bool atStart = std::string(argv[1]) == "startnews";
+  fs::create_directories(home.Path / "crv");
+  std::ofstream(home.Path / "crv" / "crv.ini")
+      << (atStart ? "[main]\ncheckUpdates=1\ndontShowAds=0\n" : "[main]\ncheckUpdates=0\ndontShowAds=1\n");
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  InstallPlatformFolders();
+  QByteArray page, picture;
+  if (!ReadPageAndPicture(argc, argv, page, picture)) return Usage();
+  PageServer server(page, picture);
+  qputenv("CRV_UPDATE_HOST", server.Host().toUtf8());
+  Clock::time_point start = Clock::now();
+  double drawn = -1;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* news = qobject_cast<TfmAdvertisment*>(QApplication::activeModalWidget());
+    if (!news || !news->isVisible() || drawn >= 0) return;
+    auto* browser = news->findChild<QTextBrowser*>("htmlPanel");
+    const QTextDocument* document = browser->document();
+    document->documentLayout()->blockBoundingRect(document->lastBlock());
+    news->grab();
+    drawn = MsSince(start);
+    news->close();
+  });
+  watch.start(1);
+  double idle = 0;
+  {
+    TfmMain window(QStringList{});
+    window.resize(1200, 800);
+    if (atStart) {
+      // The check ran in the constructor; the news comes at the activation.
+      ResetPeak();
+      idle = PeakMB();
+      window.show();
+      Drain();
+    } else {
+      window.show();
+      Drain();
+      ResetPeak();
+      idle = PeakMB();
+      start = Clock::now();
+      window.findChild<QAction*>("miSiteNews")->trigger();
+      Drain();
+    }
+    if (drawn >= 0)
+      std::printf("shown; %s to drawn %.0f ms", atStart ? "start" : "command", drawn);
+    else
+      std::printf("not shown; %s to idle %.0f ms", atStart ? "start" : "command", MsSince(start));
+    std::printf("; idle %.1f MB, peak %.1f MB (+%.1f MB)\n", idle, PeakMB(), PeakMB() - idle);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -366,7 +453,8 @@ int main(int argc, char** argv) {
   if (mode == "window" && argc <= 4) return Window(argc, argv);
   if (mode == "goals" && argc == 3) return Goals(argv);
   if (mode == "update" && argc == 2) return Window(argc, argv);
-  if (mode == "news" && argc == 3) return News(argv);
+  if (mode == "news" && (argc == 3 || argc == 4)) return News(argc, argv);
+  if ((mode == "startnews" || mode == "sitenews") && (argc == 3 || argc == 4)) return MainWindowNews(argc, argv);
   if (mode == "checks" && argc <= 3) return Window(argc, argv);
   return Usage();
 }

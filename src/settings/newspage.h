@@ -34,6 +34,16 @@ struct TNewsLimits {
   static constexpr qint64 kImageBytes = 1024 * 1024;
   static constexpr qint64 kImagePixels = 2048 * 2048;
   static constexpr int kImageSide = 1024;
+  // Scans of a JPEG: a progressive file from an encoder has about ten, and
+  // the decoder goes over the whole image again for each one (a few
+  // milliseconds at 2048 x 2048), so tens of thousands of tiny scans would
+  // take minutes; 64 stay within a quarter of a second.
+  static constexpr int kJpegScans = 64;
+  // Marker segments of a JPEG, scans included: a file has a few dozen, one
+  // with tables of its own before each scan about twice its scans. The
+  // decoder's work on comment and application segments grows with the
+  // square of their number (200,000 of them take minutes).
+  static constexpr int kJpegSegments = 256;
   // A link's address, an image's alt text.
   static constexpr int kUrlChars = 2048;
   static constexpr int kAltChars = 256;

@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFrame>
 #include <QImage>
+#include <QImageWriter>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -33,12 +35,14 @@
 #include "settings/newspage.h"
 #include "settings/update_fixture.h"
 #include "settings/usettings.h"
+#include "support/newsimages.h"
 #include "support/newspages.h"
 #include "support/whenshown.h"
 #include "ui/dialogs/uadvertisment.h"
 #include "ui/fake_dialogs.h"
 #include "ui/image_probe.h"
 #include "ui/main/uupdatecommands.h"
+#include "ui/qt_print.h"
 
 using crvtest::TestHttpServer;
 using crvtest::WhenShown;
@@ -112,6 +116,34 @@ ViewShape ShapeOf(QTextDocument* document) {
 QByteArray Png(int width, int height, const QColor& colour) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// A progressive JPEG of noise, whose coded data holds stuffed bytes.
+QByteArray NoiseJpeg(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  QRandomGenerator random(7);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) image.setPixel(x, y, random.generate() | 0xFF000000u);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setQuality(95);
+  writer.setProgressiveScanWrite(true);
+  writer.write(image);
+  return bytes;
+}
+
+// A PNG of 16 bits for each of red, green, blue and alpha: the most bytes a
+// pixel takes once decoded.
+QByteArray DeepPng(int width, int height) {
+  QImage image(width, height, QImage::Format_RGBA64);
+  image.fill(QColor(30, 60, 200));
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -212,6 +244,33 @@ class NewsTest : public crvtest::UpdateTest {
     WriteBytes(local / "red.png", Png(64, 64, Qt::red).toStdString());
     WriteBytes(local / "style.css", "p { background-color: red }");
     return local;
+  }
+  // A news page of the images Images names (files beside it, each with its
+  // alt text), shown in the window: the sizes of the images shown, in the
+  // page's order, the page's text, and the text the images hold.
+  struct ImagesShown {
+    bool shown = false;
+    QStringList sizes;  // "40 x 30"
+    QString text;
+    QStringList imageTexts;
+  };
+  ImagesShown ShowImages(const std::vector<std::pair<std::string, std::string>>& Images) {
+    std::string page = "<html><body><p>news</p><p>";
+    for (const auto& [file, alt] : Images) page += "<img src=\"" + file + "\" alt=\"" + alt + "\">";
+    PublishNews(page + "</p></body></html>");
+    ImagesShown result;
+    WhenShown shown([&](QDialog* window) {
+      QTextDocument* document = window->findChild<QTextBrowser*>("htmlPanel")->document();
+      result.text = document->toPlainText();
+      for (const QString& name : ShapeOf(document).images) {
+        const QImage image = document->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+        result.sizes << QStringLiteral("%1 x %2").arg(image.width()).arg(image.height());
+        result.imageTexts << image.textKeys();
+      }
+      window->close();
+    });
+    result.shown = Show() && shown.shown();
+    return result;
   }
   // A file of the news page's folder on the server.
   void PublishBeside(const std::string& name, const QByteArray& bytes) {
@@ -591,6 +650,81 @@ TEST_F(NewsTest, APageWithoutABodyIsRefusedWithALogLine) {
   EXPECT_EQ(log_, QStringList({"Refused news page: no body"}));
   EXPECT_TRUE(shell_.messages.isEmpty());
   EXPECT_TRUE(owner_.findChildren<QDialog*>().isEmpty());
+}
+
+// Each on a page of its own, between a sound image of each format: an
+// image whose decoding would take far more memory or time than its size
+// allows is refused, its alt text standing in, and the rest of the page is
+// shown.
+TEST_F(NewsTest, ImagesThatWouldTakeTooMuchToDecodeAreRefused) {
+  using L = TNewsLimits;
+  const QByteArray jpeg = NoiseJpeg(48, 32);
+  // The walk over the coded data passes stuffed bytes by.
+  ASSERT_TRUE(jpeg.contains(QByteArray("\xFF\x00", 2)));
+  PublishBeside("sound.png", Png(40, 30, Qt::green));
+  PublishBeside("sound.jpg", jpeg);
+  PublishBeside("sound.gif", QByteArray::fromStdString(crvtest::Gif(24, 16, 24, 16, 0x00FF00)));
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"a GIF of 10 x 10 on a screen of 3000 x 3000", crvtest::Gif(3000, 3000, 10, 10, 0x0000FF)},
+      {"a JPEG of one scan more than allowed", crvtest::ProgressiveJpeg(64, L::kJpegScans - 1)},
+      // Within the segments allowed, so that only the scans count.
+      {"a JPEG of as many segments as allowed, nearly all scans", crvtest::ProgressiveJpeg(256, L::kJpegSegments - 6)},
+      {"a JPEG of one segment more than allowed", crvtest::JpegWithComments(64, L::kJpegSegments - 5)},
+      {"a PNG whose data goes on for 1 MB past its pixels", crvtest::GreyPng(64, 64, 1, false, 1 << 20)},
+  };
+  for (const Case& c : cases) {
+    PublishBeside("hostile", QByteArray::fromStdString(c.bytes));
+    const ImagesShown shown =
+        ShowImages({{"sound.png", "[png]"}, {"hostile", "[hostile]"}, {"sound.jpg", "[jpeg]"}, {"sound.gif", "[gif]"}});
+    EXPECT_TRUE(shown.shown) << c.what;
+    EXPECT_EQ(shown.sizes, QStringList({"40 x 30", "48 x 32", "24 x 16"})) << c.what;
+    EXPECT_TRUE(shown.text.contains("news")) << c.what;
+    EXPECT_TRUE(shown.text.contains("[hostile]")) << c.what;
+    EXPECT_FALSE(shown.text.contains("[png]") || shown.text.contains("[jpeg]") || shown.text.contains("[gif]"))
+        << c.what;
+  }
+}
+
+// Images right at the limits are shown at the size they declare (scaled
+// to fit when larger); a PNG's text is not read.
+TEST_F(NewsTest, ImagesAtTheLimitsAreShown) {
+  using L = TNewsLimits;
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    QSize shown;
+    bool withText = false;  // the file holds text, which the image shown does not
+  };
+  auto bytes = [](const std::string& image) { return QByteArray::fromStdString(image); };
+  const Case cases[] = {
+      {"a JPEG of as many scans as allowed, each block a restart interval",
+       bytes(crvtest::ProgressiveJpeg(64, L::kJpegScans - 2, true)), {64, 64}},
+      {"a JPEG of as many segments as allowed", bytes(crvtest::JpegWithComments(64, L::kJpegSegments - 6)), {64, 64}},
+      {"a GIF whose screen has as many pixels as allowed", bytes(crvtest::Gif(2048, 2048, 10, 10, 0x0000FF)),
+       {L::kImageSide, L::kImageSide}},
+      {"a PNG of as many pixels as allowed, 16 bits for each of RGBA", DeepPng(2048, 2048),
+       {L::kImageSide, L::kImageSide}},
+      {"an interlaced PNG of 1 x 1", bytes(crvtest::GreyPng(1, 1, 8, true)), {1, 1}},
+      {"an interlaced PNG of 13 x 7 of 1 bit", bytes(crvtest::GreyPng(13, 7, 1, true)), {13, 7}},
+      {"an interlaced PNG of 13 x 7 of 16 bits", bytes(crvtest::GreyPng(13, 7, 16, true)), {13, 7}},
+      {"a PNG with text", bytes(crvtest::PngWithText(3, 1000)), {2, 2}, true},
+  };
+  for (const Case& c : cases) {
+    ASSERT_LE(c.bytes.size(), L::kImageBytes) << c.what;
+    PublishBeside("image", c.bytes);
+    const ImagesShown shown = ShowImages({{"image", "[image]"}});
+    EXPECT_TRUE(shown.shown) << c.what;
+    EXPECT_EQ(shown.sizes, QStringList({QStringLiteral("%1 x %2").arg(c.shown.width()).arg(c.shown.height())}))
+        << c.what;
+    EXPECT_FALSE(shown.text.contains("[image]")) << c.what;
+    if (c.withText) {
+      EXPECT_TRUE(shown.imageTexts.isEmpty()) << c.what;
+    }
+  }
 }
 
 }  // namespace

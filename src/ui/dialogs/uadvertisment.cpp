@@ -1,42 +1,20 @@
 #include "ui/dialogs/uadvertisment.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QFont>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPointer>
 #include <QScreen>
 #include <QStringDecoder>
 #include <algorithm>
 
+#include "settings/newsimage.h"
 #include "settings/newspage.h"
 #include "settings/unetupdate.h"
 #include "settings/usettings.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui_TfmAdvertisment.h"
-
-namespace {
-
-// An image of the page as its file declares it: PNG, JPEG or GIF (the first
-// frame), of at most kImagePixels, scaled to fit kImageSide. A null image
-// for anything else.
-QImage DecodeNewsImage(const QByteArray& Bytes) {
-  QBuffer buffer;
-  buffer.setData(Bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  const QByteArray format = reader.format();
-  if (format != "png" && format != "jpeg" && format != "gif") return {};
-  const QSize size = reader.size();
-  if (size.isEmpty() || qint64(size.width()) * size.height() > TNewsLimits::kImagePixels) return {};
-  if (size.width() > TNewsLimits::kImageSide || size.height() > TNewsLimits::kImageSide)
-    reader.setScaledSize(size.scaled(TNewsLimits::kImageSide, TNewsLimits::kImageSide, Qt::KeepAspectRatio));
-  return reader.read();
-}
-
-}  // namespace
 
 QVariant TNewsBrowser::loadResource(int Type, const QUrl&) {
   // Qt reads a local file of the name itself when the value is null, or

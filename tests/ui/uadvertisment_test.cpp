@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -24,7 +25,9 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -39,6 +42,7 @@
 #include "ui/fake_dialogs.h"
 #include "ui/image_probe.h"
 #include "ui/main/uupdatecommands.h"
+#include "ui/test_screens.h"
 
 using crvtest::TestHttpServer;
 using crvtest::WhenShown;
@@ -65,6 +69,21 @@ QPoint AnchorPoint(QTextBrowser* browser, const QString& href) {
 void ClickLink(QDialog* window, const QString& href) {
   auto* browser = window->findChild<QTextBrowser*>("htmlPanel");
   QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, AnchorPoint(browser, href));
+}
+
+std::string Text(const QRect& r) {
+  return QString("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()).toStdString();
+}
+
+// Clicks Widget as a user can: in the middle of what of it shows on the
+// screen, on whatever the screen shows there. It must show whole.
+void ClickWhereShown(QWidget* widget, const QRect& available) {
+  const QRect shown(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+  EXPECT_TRUE(available.contains(shown)) << widget->objectName().toStdString() << " at " << Text(shown);
+  const QPoint point = shown.intersected(available).center();
+  QWidget* there = QApplication::widgetAt(point);
+  ASSERT_EQ(there, widget) << widget->objectName().toStdString() << " is not what shows at its place";
+  QTest::mouseClick(there, Qt::LeftButton, {}, there->mapFromGlobal(point));
 }
 
 // What the view's document holds.
@@ -286,6 +305,59 @@ TEST_F(NewsTest, LinksOpenInTheBrowserOnlyForWebAndMail) {
   for (const Link& link : links)
     if (!link.opened.isEmpty()) expected << link.opened;
   EXPECT_EQ(shell_.openedUrls, expected);
+}
+
+// On a screen too small for the form, the window, frame included, shrinks
+// to the available part of the screen, with "Don't show again" and "Close"
+// in sight and working; where the form fits, it keeps its size. Either way
+// it stands in the middle of the screen of its owner.
+TEST_F(NewsTest, WindowKeepsWithinItsScreen) {
+  struct Case {
+    const char* screen;
+    bool fits;
+  };
+  const Case cases[] = {{"laptop", true}, {"netbook", false}, {"panel", false}};
+  const QSize form(747, 600);
+  PublishNews("<h1>Corvina news</h1>" + crvtest::Repeat("<p>A paragraph of news.</p>", 60));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    QScreen* screen = crvtest::ScreenNamed(c.screen);
+    ASSERT_NE(screen, nullptr);
+    // The owner, as the main window would be, stands on that screen.
+    const QRect available = screen->availableGeometry();
+    owner_.setScreen(screen);
+    owner_.move(available.topLeft());
+    showNews_.setChecked(true);
+    QRect frame, client;
+    bool ticked = false, open = true;
+    WhenShown shown([&](QDialog* window) {
+      frame = window->frameGeometry();
+      client = window->geometry();
+      auto* box = window->findChild<QCheckBox*>("cbDontShowAgain");
+      auto* close = window->findChild<QPushButton*>("bClose");
+      EXPECT_EQ(close->size(), QSize(75, 25));
+      ClickWhereShown(box, available);
+      ticked = box->isChecked();
+      ClickWhereShown(close, available);
+      open = window->isVisible();
+      if (open) window->close();
+    });
+    EXPECT_TRUE(Show());
+    EXPECT_TRUE(shown.shown());
+    EXPECT_TRUE(available.contains(frame)) << "window " << Text(frame) << " on " << Text(available);
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    EXPECT_EQ(frame.size(), form.grownBy(margins).boundedTo(available.size())) << Text(frame);
+    if (c.fits) {
+      EXPECT_EQ(client.size(), form);
+    }
+    EXPECT_LE(std::abs(frame.center().x() - available.center().x()), 1) << Text(frame);
+    EXPECT_LE(std::abs(frame.center().y() - available.center().y()), 1) << Text(frame);
+    EXPECT_TRUE(ticked);
+    EXPECT_FALSE(open);
+    EXPECT_TRUE(settings_.DontShowAds());
+    EXPECT_FALSE(showNews_.isChecked());
+  }
 }
 
 TEST_F(NewsTest, DontShowAgainShowNewsAndTheSettingStayInStep) {

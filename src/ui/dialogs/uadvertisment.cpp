@@ -4,16 +4,15 @@
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QFont>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QPointer>
-#include <QScreen>
 #include <QStringDecoder>
 #include <algorithm>
 
 #include "settings/newspage.h"
 #include "settings/unetupdate.h"
 #include "settings/usettings.h"
+#include "ui/common/screenfit.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui_TfmAdvertisment.h"
 
@@ -67,12 +66,19 @@ TfmAdvertisment::TfmAdvertisment(Dialogs& Shell, QWidget* parent)
   ui->htmlPanel->setFont(font);
   ui->htmlPanel->document()->setDefaultStyleSheet(
       QStringLiteral("pre, code, tt, kbd, samp { font-family: 'Courier New'; } a { text-decoration: underline; }"));
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
   connect(ui->htmlPanel, &QTextBrowser::anchorClicked, this, &TfmAdvertisment::htmlPanelHotClick);
 }
 
 TfmAdvertisment::~TfmAdvertisment() = default;
+
+void TfmAdvertisment::showEvent(QShowEvent* event) {
+  // The form's size where the screen holds it, and centred there.
+  if (!FFitted) {
+    FFitted = true;
+    FitToScreen(this, size(), Centring::OnScreen);
+  }
+  QDialog::showEvent(event);
+}
 
 bool TfmAdvertisment::Setup(const QString& URL) {
   const HttpClient::Result page = FClient.Get(URL, FPageBytes);

@@ -307,6 +307,55 @@ TEST_F(NewsTest, LinksOpenInTheBrowserOnlyForWebAndMail) {
   EXPECT_EQ(shell_.openedUrls, expected);
 }
 
+// Mail links through the window: the address is written again from its
+// decoded form and refused when it would hold a field or a line break;
+// only the subject and the text of the mail come along.
+TEST_F(NewsTest, MailLinksHandTheDesktopOnlyAnAddressSubjectAndBody) {
+  struct Link {
+    const char* href;
+    QString handed;  // empty: nothing is opened
+  };
+  const Link links[] = {
+      {"mailto:news@example.test", "mailto:news@example.test"},
+      {"MAILTO:news@example.test", "mailto:news@example.test"},
+      {"mailto:news@example.test?subject=Hello%20there&body=Line%201%0D%0ALine%202",
+       "mailto:news@example.test?subject=Hello%20there&body=Line%201%0D%0ALine%202"},
+      {"mailto:news@example.test?cc=spy@example.test&subject=Hi&attach=/etc/passwd&to=x@example.test&bcc=y@example.test",
+       "mailto:news@example.test?subject=Hi"},
+      {"mailto:%6Eews@example.test", "mailto:news@example.test"},
+      {"mailto:news@example.test,sales@example.test?body=Both", "mailto:news@example.test,sales@example.test?body=Both"},
+      // Fields and breaks hidden in the address.
+      {"mailto:a@b.c%3Fattach=/path", ""},
+      {"mailto:a@b.c%3fattach=/path&subject=Hi", ""},
+      {"mailto:a@b.c%26attach=/path", ""},
+      {"mailto:a@b.c%253Fattach=/path", ""},
+      {"mailto:a@b.c%0D%0Abcc:spy@example.test", ""},
+      {"mailto:a@b.c%0Abcc:spy@example.test", ""},
+      {"mailto:a@b.c%00x", ""},
+      {"mailto:a@b.c%7F", ""},
+      {"mailto:a@b.c%C2%85bcc:spy@example.test", ""},
+  };
+  QString page = "<html><body><h1>Write to us</h1>";
+  for (const Link& link : links)
+    page += QStringLiteral("<p><a href=\"%1\">%1</a></p>").arg(QString(link.href).toHtmlEscaped());
+  PublishNews((page + "</body></html>").toStdString());
+  QStringList handed;
+  WhenShown shown([&](QDialog* window) {
+    for (const Link& link : links) {
+      const qsizetype before = shell_.openedUrls.size();
+      ClickLink(window, link.href);
+      EXPECT_LE(shell_.openedUrls.size(), before + 1) << link.href;
+      handed << (shell_.openedUrls.size() > before ? shell_.openedUrls.back() : QString());
+    }
+    QTest::mouseClick(window->findChild<QPushButton*>("bClose"), Qt::LeftButton);
+  });
+  EXPECT_TRUE(Show());
+  EXPECT_TRUE(shown.shown());
+  ASSERT_EQ(handed.size(), qsizetype(std::size(links)));
+  for (std::size_t i = 0; i < std::size(links); ++i)
+    EXPECT_EQ(handed[qsizetype(i)], links[i].handed) << links[i].href;
+}
+
 // On a screen too small for the form, the window, frame included, shrinks
 // to the available part of the screen, with "Don't show again" and "Close"
 // in sight and working; where the form fits, it keeps its size. Either way

@@ -123,11 +123,18 @@ QString NewsLinkTarget(const QUrl& Link) {
   const QString scheme = Link.scheme().toLower();
   if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return Link.toString();
   if (scheme != QLatin1String("mailto")) return {};
-  // A mail program takes fields such as "attach" or "cc" from the link;
-  // only the subject and the text of the mail come along.
+  // The address is written again from its decoded form: a mail program
+  // that decodes it before it reads the fields must find no field in it.
+  const QString address = Link.path(QUrl::FullyDecoded);
+  const bool plain = std::none_of(address.cbegin(), address.cend(), [](QChar c) {
+    return c == u'?' || c == u'&' || c == u'%' || c.category() == QChar::Other_Control;
+  });
+  if (!plain) return {};
   QUrl mail;
   mail.setScheme(QStringLiteral("mailto"));
-  mail.setPath(Link.path(QUrl::FullyEncoded), QUrl::TolerantMode);
+  mail.setPath(address, QUrl::DecodedMode);
+  // A mail program takes fields such as "attach" or "cc" from the link;
+  // only the subject and the text of the mail come along.
   QStringList kept;
   const QString query = Link.query(QUrl::FullyEncoded);
   for (const QString& field : query.split('&', Qt::SkipEmptyParts)) {

@@ -91,5 +91,6 @@ bool ShowAdvertisement(QWidget* Owner, TSettings& Settings, Dialogs& Shell, QChe
 
 // What a link of the news page hands to the desktop: an http or https
 // address as it is, a mail link with its address and only its "subject"
-// and "body" fields; empty for anything else.
+// and "body" fields; empty for anything else, and for a mail address that
+// holds "?", "&", "%" or a control character once decoded.
 QString NewsLinkTarget(const QUrl& Link);

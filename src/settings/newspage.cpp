@@ -85,6 +85,16 @@ const TTagEntry* Lookup(std::string_view Name) {
   return it == tags.end() ? nullptr : &*it;
 }
 
+// The elements that never have content. The reader holds some of them
+// (embed, source, track, wbr, keygen, bgsound) open until their parent ends,
+// and what it reads meanwhile belongs to the parent.
+bool IsVoid(std::string_view Name) {
+  static constexpr std::array<std::string_view, 19> kVoid = {
+      "area",  "base",    "basefont", "bgsound", "br",   "col",   "embed",  "frame", "hr", "img",
+      "input", "isindex", "keygen",   "link",    "meta", "param", "source", "track", "wbr"};
+  return std::find(kVoid.begin(), kVoid.end(), Name) != kVoid.end();
+}
+
 bool IsBlock(TRole Role) { return Role != TRole::Inline && Role != TRole::Link && Role != TRole::Image; }
 
 // The value of an attribute as the parser gives it (a null text when it is
@@ -214,7 +224,14 @@ void TReducer::Start(std::string_view Name, const xmlChar** Atts) {
   // The reader's own work on each tag grows with the elements open.
   if (FStack.size() > size_t(L::kParseDepth)) return Stop();
   const TFrame parent = FStack.back();
-  FStack.push_back(parent.Dropped ? parent : Enter(parent, Name, Atts));
+  if (parent.Dropped) return FStack.push_back(parent);
+  TFrame frame = Enter(parent, Name, Atts);
+  if (IsVoid(Name)) {
+    if (frame.Spaced) AddSpace(frame.Node);
+    frame = parent;
+    frame.Spaced = false;
+  }
+  FStack.push_back(frame);
 }
 
 void TReducer::End() {

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <string>
+#include <utility>
 
 #include "support/newspages.h"
 #include "support/newsshape.h"
@@ -93,7 +94,8 @@ TEST(NewsPageTest, OnlyWhatANewsPageNeedsIsKept) {
       "<base href=\"file:///\"></head><body bgcolor=\"red\" background=\"bg.png\">"
       "<h1 style=\"color:red\" onclick=\"run()\" class=\"c\" id=\"top\">Corvina 2.1</h1>"
       "<p align=\"CENTER\">New <b>Smith</b> chart, <a href=\"more.html\" target=\"_blank\">more</a>"
-      "<a href=\"data:text/html,hello\">data</a>.</p>"
+      "<a href=\"data:text/html,hello\">data</a><a href=\"DATA:text/html,hello\">DATA</a>"
+      "<a href=\"Data:text/html,hello\">Data</a><a href=\" \t\ndAtA:text/html,hello\">dAtA</a>.</p>"
       "<ul type=\"square\"><li>one<li>two</ul><table border=\"1\" style=\"x\" background=\"t.png\"><thead>"
       "<tr><th>a<th>b</thead><tbody><tr><td colspan=\"2\" bgcolor=\"red\">c</td></tr></tbody></table>"
       "<script>alert(1)</script><form action=\"x\"><input value=\"in\"><textarea>t</textarea><select>"
@@ -103,9 +105,40 @@ TEST(NewsPageTest, OnlyWhatANewsPageNeedsIsKept) {
   ASSERT_TRUE(reduced.Ok);
   EXPECT_EQ(reduced.Html,
             "<html><body><h1>Corvina 2.1</h1><p align=\"center\">New <b>Smith</b> chart, "
-            "<a href=\"more.html\">more</a>data.</p><ul type=\"square\"><li>one</li><li>two</li></ul>"
+            "<a href=\"more.html\">more</a>dataDATADatadAtA.</p><ul type=\"square\"><li>one</li><li>two</li></ul>"
             "<table border=\"1\"><tr><th>a</th><th>b</th></tr><tr><td colspan=\"2\">c</td></tr></table>"
             "sent <pre>  kept  </pre></body></html>");
+}
+
+// An element that never has content ends where it starts, whether the
+// reader knows it as such or holds it open: what follows it stays, in the
+// body, in a block and in a table cell.
+TEST(NewsPageTest, TextAfterAnUnclosedVoidElementStays) {
+  struct Case {
+    const char* element;
+    const char* kept;  // what is written of it
+  };
+  const Case cases[] = {
+      {"area", ""},   {"base", ""},   {"basefont", ""}, {"bgsound", ""}, {"br", "<br>"},   {"col", ""},
+      {"embed", ""},  {"frame", ""},  {"hr", "<hr>"},   {"img", ""},     {"input", ""},    {"isindex", ""},
+      {"keygen", ""}, {"link", ""},   {"meta", ""},     {"param", ""},   {"source", ""},   {"track", ""},
+      {"wbr", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string tag = std::string("<") + c.element + " src=\"x\">";
+    const std::string kept = c.kept;
+    const std::pair<std::string, std::string> pages[] = {
+        {"<p>one</p>" + tag + "<p>two <b>bold</b></p>three", "<p>one</p>" + kept + "<p>two <b>bold</b></p>three"},
+        {"<div>one " + tag + "two</div><p>three</p>", "<div>one " + kept + "two</div><p>three</p>"},
+        {"<table><tr><td>one" + tag + "two</td><td>three</td></tr></table><p>four</p>",
+         "<table><tr><td>one" + kept + "two</td><td>three</td></tr></table><p>four</p>"},
+    };
+    for (const auto& [page, written] : pages) {
+      const TNewsPage reduced = Reduce(page);
+      ASSERT_TRUE(reduced.Ok) << page;
+      EXPECT_EQ(reduced.Html, QString::fromStdString("<html><body>" + written + "</body></html>")) << page;
+    }
+  }
 }
 
 TEST(NewsPageTest, ImagesComeOnlyFromThePagesOwnServer) {

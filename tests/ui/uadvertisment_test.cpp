@@ -14,6 +14,7 @@
 #include <QImageWriter>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -26,7 +27,9 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -43,6 +46,7 @@
 #include "ui/image_probe.h"
 #include "ui/main/uupdatecommands.h"
 #include "ui/qt_print.h"
+#include "ui/test_screens.h"
 
 using crvtest::TestHttpServer;
 using crvtest::WhenShown;
@@ -69,6 +73,21 @@ QPoint AnchorPoint(QTextBrowser* browser, const QString& href) {
 void ClickLink(QDialog* window, const QString& href) {
   auto* browser = window->findChild<QTextBrowser*>("htmlPanel");
   QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, AnchorPoint(browser, href));
+}
+
+std::string Text(const QRect& r) {
+  return QString("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()).toStdString();
+}
+
+// Clicks Widget as a user can: in the middle of what of it shows on the
+// screen, on whatever the screen shows there. It must show whole.
+void ClickWhereShown(QWidget* widget, const QRect& available) {
+  const QRect shown(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+  EXPECT_TRUE(available.contains(shown)) << widget->objectName().toStdString() << " at " << Text(shown);
+  const QPoint point = shown.intersected(available).center();
+  QWidget* there = QApplication::widgetAt(point);
+  ASSERT_EQ(there, widget) << widget->objectName().toStdString() << " is not what shows at its place";
+  QTest::mouseClick(there, Qt::LeftButton, {}, there->mapFromGlobal(point));
 }
 
 // What the view's document holds.
@@ -345,6 +364,108 @@ TEST_F(NewsTest, LinksOpenInTheBrowserOnlyForWebAndMail) {
   for (const Link& link : links)
     if (!link.opened.isEmpty()) expected << link.opened;
   EXPECT_EQ(shell_.openedUrls, expected);
+}
+
+// Mail links through the window: the address is written again from its
+// decoded form and refused when it would hold a field or a line break;
+// only the subject and the text of the mail come along.
+TEST_F(NewsTest, MailLinksHandTheDesktopOnlyAnAddressSubjectAndBody) {
+  struct Link {
+    const char* href;
+    QString handed;  // empty: nothing is opened
+  };
+  const Link links[] = {
+      {"mailto:news@example.test", "mailto:news@example.test"},
+      {"MAILTO:news@example.test", "mailto:news@example.test"},
+      {"mailto:news@example.test?subject=Hello%20there&body=Line%201%0D%0ALine%202",
+       "mailto:news@example.test?subject=Hello%20there&body=Line%201%0D%0ALine%202"},
+      {"mailto:news@example.test?cc=spy@example.test&subject=Hi&attach=/etc/passwd&to=x@example.test&bcc=y@example.test",
+       "mailto:news@example.test?subject=Hi"},
+      {"mailto:%6Eews@example.test", "mailto:news@example.test"},
+      {"mailto:news@example.test,sales@example.test?body=Both", "mailto:news@example.test,sales@example.test?body=Both"},
+      // Fields and breaks hidden in the address.
+      {"mailto:a@b.c%3Fattach=/path", ""},
+      {"mailto:a@b.c%3fattach=/path&subject=Hi", ""},
+      {"mailto:a@b.c%26attach=/path", ""},
+      {"mailto:a@b.c%253Fattach=/path", ""},
+      {"mailto:a@b.c%0D%0Abcc:spy@example.test", ""},
+      {"mailto:a@b.c%0Abcc:spy@example.test", ""},
+      {"mailto:a@b.c%00x", ""},
+      {"mailto:a@b.c%7F", ""},
+      {"mailto:a@b.c%C2%85bcc:spy@example.test", ""},
+  };
+  QString page = "<html><body><h1>Write to us</h1>";
+  for (const Link& link : links)
+    page += QStringLiteral("<p><a href=\"%1\">%1</a></p>").arg(QString(link.href).toHtmlEscaped());
+  PublishNews((page + "</body></html>").toStdString());
+  QStringList handed;
+  WhenShown shown([&](QDialog* window) {
+    for (const Link& link : links) {
+      const qsizetype before = shell_.openedUrls.size();
+      ClickLink(window, link.href);
+      EXPECT_LE(shell_.openedUrls.size(), before + 1) << link.href;
+      handed << (shell_.openedUrls.size() > before ? shell_.openedUrls.back() : QString());
+    }
+    QTest::mouseClick(window->findChild<QPushButton*>("bClose"), Qt::LeftButton);
+  });
+  EXPECT_TRUE(Show());
+  EXPECT_TRUE(shown.shown());
+  ASSERT_EQ(handed.size(), qsizetype(std::size(links)));
+  for (std::size_t i = 0; i < std::size(links); ++i)
+    EXPECT_EQ(handed[qsizetype(i)], links[i].handed) << links[i].href;
+}
+
+// On a screen too small for the form, the window, frame included, shrinks
+// to the available part of the screen, with "Don't show again" and "Close"
+// in sight and working; where the form fits, it keeps its size. Either way
+// it stands in the middle of the screen of its owner.
+TEST_F(NewsTest, WindowKeepsWithinItsScreen) {
+  struct Case {
+    const char* screen;
+    bool fits;
+  };
+  const Case cases[] = {{"laptop", true}, {"netbook", false}, {"panel", false}};
+  const QSize form(747, 600);
+  PublishNews("<h1>Corvina news</h1>" + crvtest::Repeat("<p>A paragraph of news.</p>", 60));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    QScreen* screen = crvtest::ScreenNamed(c.screen);
+    ASSERT_NE(screen, nullptr);
+    // The owner, as the main window would be, stands on that screen.
+    const QRect available = screen->availableGeometry();
+    owner_.setScreen(screen);
+    owner_.move(available.topLeft());
+    showNews_.setChecked(true);
+    QRect frame, client;
+    bool ticked = false, open = true;
+    WhenShown shown([&](QDialog* window) {
+      frame = window->frameGeometry();
+      client = window->geometry();
+      auto* box = window->findChild<QCheckBox*>("cbDontShowAgain");
+      auto* close = window->findChild<QPushButton*>("bClose");
+      EXPECT_EQ(close->size(), QSize(75, 25));
+      ClickWhereShown(box, available);
+      ticked = box->isChecked();
+      ClickWhereShown(close, available);
+      open = window->isVisible();
+      if (open) window->close();
+    });
+    EXPECT_TRUE(Show());
+    EXPECT_TRUE(shown.shown());
+    EXPECT_TRUE(available.contains(frame)) << "window " << Text(frame) << " on " << Text(available);
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    EXPECT_EQ(frame.size(), form.grownBy(margins).boundedTo(available.size())) << Text(frame);
+    if (c.fits) {
+      EXPECT_EQ(client.size(), form);
+    }
+    EXPECT_LE(std::abs(frame.center().x() - available.center().x()), 1) << Text(frame);
+    EXPECT_LE(std::abs(frame.center().y() - available.center().y()), 1) << Text(frame);
+    EXPECT_TRUE(ticked);
+    EXPECT_FALSE(open);
+    EXPECT_TRUE(settings_.DontShowAds());
+    EXPECT_FALSE(showNews_.isChecked());
+  }
 }
 
 TEST_F(NewsTest, DontShowAgainShowNewsAndTheSettingStayInStep) {

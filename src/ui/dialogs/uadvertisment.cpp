@@ -3,9 +3,7 @@
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QFont>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -13,6 +11,7 @@
 #include "settings/newspage.h"
 #include "settings/unetupdate.h"
 #include "settings/usettings.h"
+#include "ui/common/screenfit.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui_TfmAdvertisment.h"
 
@@ -45,12 +44,19 @@ TfmAdvertisment::TfmAdvertisment(Dialogs& Shell, QWidget* parent)
   ui->htmlPanel->setFont(font);
   ui->htmlPanel->document()->setDefaultStyleSheet(
       QStringLiteral("pre, code, tt, kbd, samp { font-family: 'Courier New'; } a { text-decoration: underline; }"));
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
   connect(ui->htmlPanel, &QTextBrowser::anchorClicked, this, &TfmAdvertisment::htmlPanelHotClick);
 }
 
 TfmAdvertisment::~TfmAdvertisment() = default;
+
+void TfmAdvertisment::showEvent(QShowEvent* event) {
+  // The form's size where the screen holds it, and centred there.
+  if (!FFitted) {
+    FFitted = true;
+    FitToScreen(this, size(), Centring::OnScreen);
+  }
+  QDialog::showEvent(event);
+}
 
 bool TfmAdvertisment::Setup(const QString& URL) {
   const HttpClient::Result page = FClient.Get(URL, FPageBytes);
@@ -100,11 +106,18 @@ QString NewsLinkTarget(const QUrl& Link) {
   const QString scheme = Link.scheme().toLower();
   if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return Link.toString();
   if (scheme != QLatin1String("mailto")) return {};
-  // A mail program takes fields such as "attach" or "cc" from the link;
-  // only the subject and the text of the mail come along.
+  // The address is written again from its decoded form: a mail program
+  // that decodes it before it reads the fields must find no field in it.
+  const QString address = Link.path(QUrl::FullyDecoded);
+  const bool plain = std::none_of(address.cbegin(), address.cend(), [](QChar c) {
+    return c == u'?' || c == u'&' || c == u'%' || c.category() == QChar::Other_Control;
+  });
+  if (!plain) return {};
   QUrl mail;
   mail.setScheme(QStringLiteral("mailto"));
-  mail.setPath(Link.path(QUrl::FullyEncoded), QUrl::TolerantMode);
+  mail.setPath(address, QUrl::DecodedMode);
+  // A mail program takes fields such as "attach" or "cc" from the link;
+  // only the subject and the text of the mail come along.
   QStringList kept;
   const QString query = Link.query(QUrl::FullyEncoded);
   for (const QString& field : query.split('&', Qt::SkipEmptyParts)) {

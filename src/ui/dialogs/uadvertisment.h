@@ -31,7 +31,8 @@ class TNewsBrowser : public QTextBrowser {
 // show again" box and a "Close" button. A link clicked in the page opens in
 // the desktop's browser, for http, https and mailto only; a mail link keeps
 // its address and only its "subject" and "body" fields. The page is shown
-// within TNewsLimits, with the images that its own server gives.
+// within TNewsLimits, with the images that its own server gives. Shown, the
+// window keeps within the available part of its screen, centred there.
 class TfmAdvertisment : public QDialog {
   Q_OBJECT
  public:
@@ -56,6 +57,9 @@ class TfmAdvertisment : public QDialog {
   bool DontShowAgain() const;
   void SetDontShowAgain(bool Value);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   // A link of the page was clicked.
   void htmlPanelHotClick(const QUrl& Link);
@@ -72,6 +76,7 @@ class TfmAdvertisment : public QDialog {
   QUrl FPage;
   std::function<void(const QString&)> FLog;
   int FImages = 0;
+  bool FFitted = false;
 };
 
 // Shows the news page at UrlAdvertisement modally when it loads, with
@@ -88,5 +93,6 @@ bool ShowAdvertisement(QWidget* Owner, TSettings& Settings, Dialogs& Shell, QChe
 
 // What a link of the news page hands to the desktop: an http or https
 // address as it is, a mail link with its address and only its "subject"
-// and "body" fields; empty for anything else.
+// and "body" fields; empty for anything else, and for a mail address that
+// holds "?", "&", "%" or a control character once decoded.
 QString NewsLinkTarget(const QUrl& Link);

@@ -5,11 +5,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+
+#include "ui/common/screenfit.h"
 
 namespace {
 
@@ -32,16 +33,6 @@ class WholeTextView : public QPlainTextEdit {
     return {width + margins + bar + metrics.averageCharWidth(), lines * metrics.lineSpacing() + margins + bar};
   }
 };
-
-// The margins the desktop draws around a window, as it draws them around
-// `window`; none before it is shown, or where the desktop draws none.
-QMargins FrameOf(const QWidget* window) {
-  if (!window || !window->isVisible()) return {};
-  const QRect outer = window->frameGeometry();
-  const QRect inner = window->geometry();
-  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-          outer.bottom() - inner.bottom()};
-}
 
 }  // namespace
 
@@ -82,25 +73,7 @@ TfmReport::TfmReport(QWidget* parent, const QString& title, const QString& text)
 void TfmReport::showEvent(QShowEvent* event) {
   if (!FFitted) {
     FFitted = true;
-    FitToScreen();
+    FitToScreen(this, sizeHint().expandedTo(minimumSizeHint()), Centring::OverOwner);
   }
   QDialog::showEvent(event);
-}
-
-void TfmReport::FitToScreen() {
-  const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-  const QScreen* shownOn = owner ? owner->screen() : screen();
-  const QRect available = shownOn->availableGeometry();
-  const QMargins frame = FrameOf(owner);
-
-  QSize size = sizeHint().expandedTo(minimumSizeHint());
-  size = size.boundedTo(available.marginsRemoved(frame).size());
-  resize(size);
-
-  // Centred over its owner, then pushed back onto the screen's free area.
-  QRect outer(QPoint(), size.grownBy(frame));
-  outer.moveCenter(owner ? owner->frameGeometry().center() : available.center());
-  outer.moveLeft(std::max(available.left(), std::min(outer.left(), available.right() + 1 - outer.width())));
-  outer.moveTop(std::max(available.top(), std::min(outer.top(), available.bottom() + 1 - outer.height())));
-  move(outer.topLeft());
 }

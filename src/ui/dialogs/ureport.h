@@ -18,8 +18,6 @@ class TfmReport : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void FitToScreen();
-
   QPlainTextEdit* FText;
   bool FFitted = false;
 };

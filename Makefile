@@ -48,7 +48,7 @@ screenshots: build
 
 # Each fuzz target runs FUZZ_SECONDS in fork mode (FUZZ_FORKS jobs), from
 # seeds of its own kind; findings land in $(FUZZ_BUILD)/artifacts.
-FUZZ_TARGETS := fuzz_touchstone fuzz_goals fuzz_numbers fuzz_ini fuzz_update fuzz_news
+FUZZ_TARGETS := fuzz_touchstone fuzz_goals fuzz_numbers fuzz_ini fuzz_update fuzz_news fuzz_newsimage
 FUZZ_FORKS   ?= 2
 SEEDS_fuzz_touchstone := $(wildcard tests/fixtures/*.s?p examples/*.s?p examples/*.ts)
 SEEDS_fuzz_goals      := $(wildcard examples/*.gls tests/fuzz/seeds/goals/*)
@@ -56,10 +56,14 @@ SEEDS_fuzz_numbers    := $(wildcard tests/fuzz/seeds/numbers/*)
 SEEDS_fuzz_ini        := $(wildcard tests/fixtures/ini/*)
 SEEDS_fuzz_update     := $(wildcard tests/fixtures/update/*)
 SEEDS_fuzz_news       := $(wildcard tests/fuzz/seeds/news/*)
+SEEDS_fuzz_newsimage  := $(wildcard tests/fuzz/seeds/newsimage/*)
 # The reader takes files of any size; 2 MB lets it meet long lines and many
-# points. A news page may hold 1 MiB. The other inputs are small texts.
+# points. A news page may hold 1 MiB; an image of it 1 MiB too, but 256 KiB
+# already hold scans and segments past their caps and keep the runs quick.
+# The other inputs are small texts.
 MAXLEN_fuzz_touchstone := 2097152
 MAXLEN_fuzz_news       := 1048576
+MAXLEN_fuzz_newsimage  := 262144
 FUZZ_MAXLEN  ?= 65536
 
 fuzz: deps

@@ -104,5 +104,37 @@ TEST(ElidedLabelTest, ACutNeverSplitsASurrogatePair) {
   EXPECT_TRUE(tip.isValidUtf16());
 }
 
+TEST(ElidedLabelTest, WhatIsDrawnIsNeverWiderThanTheLabel) {
+  // The font's advances are fractions of a pixel, and the elided text is
+  // measured in pieces: whatever the characters and the width, the text
+  // drawn fits within the label as a whole string measures.
+  const QString texts[] = {
+      "Loaded /tmp/crv-test-2hw5tg49ze81n/" + QString(200, 'd') + "/" + QString(150, 'f') + ".s2p",
+      "File open failed: /tmp/crv-test-x1y2z3/" + QString("WAVAWAVA.Tf/il").repeated(30) + ".s2p",
+      "Fetching http://example.test/" + QString("rTfj1i!W").repeated(40) + "/last part.s2p",
+  };
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* label = new ElidedLabel(&window);
+  layout->addWidget(label);
+  window.resize(300, 40);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  int over = 0;
+  for (const QString& text : texts) {
+    label->setText(text);
+    for (int width = 60; width <= 800; ++width) {
+      window.resize(width, 40);
+      QCoreApplication::processEvents();
+      const int room = label->contentsRect().width();
+      const int drawn = label->fontMetrics().horizontalAdvance(label->ShownText());
+      if (drawn > room && over++ < 5)
+        ADD_FAILURE() << '"' << label->ShownText().toStdString() << "\" is " << drawn << " pixels wide in " << room;
+    }
+  }
+  EXPECT_EQ(over, 0);
+}
+
 }  // namespace
 }  // namespace crvtest

@@ -86,7 +86,19 @@ QSize ElidedLabel::sizeHint() const {
 
 void ElidedLabel::Elide() {
   const int width = contentsRect().width();
-  FShown = width > 0 ? fontMetrics().elidedText(FLine, Qt::ElideMiddle, width) : QString();
+  const QFontMetrics metrics = fontMetrics();
+  // The elision measures the start, the mark and the end apart, in
+  // fractions of a pixel; drawn as one line the text can come out a pixel
+  // or two wider. Elide again into less room by what it was over until the
+  // whole line fits.
+  FShown.clear();
+  for (int room = width; room > 0;) {
+    FShown = metrics.elidedText(FLine, Qt::ElideMiddle, room);
+    const int over = metrics.horizontalAdvance(FShown) - width;
+    if (over <= 0) break;
+    room -= over;
+    FShown.clear();
+  }
   setToolTip(FShown == FLine ? QString() : TipText(FLine));
   update();
 }

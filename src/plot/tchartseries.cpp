@@ -161,12 +161,6 @@ void TChartSeries::SetYValue(std::size_t index, double y) {
   DataChanged();
 }
 
-void TChartSeries::MapXValues(const std::function<double(double)>& map) {
-  if (FX.empty()) return;
-  for (double& x : FX) x = map(x);
-  DataChanged();
-}
-
 void TChartSeries::MapXValues(std::span<TChartSeries* const> Series,
                               const std::function<void(std::span<double>)>& Map, const TPartRunner& Run) {
   // Pieces small enough to share out evenly, large enough that handing one

@@ -101,13 +101,12 @@ class TChartSeries {
   // labeler, the label as it reads before the change is stored first.
   void SetXValue(std::size_t index, double x);
   void SetYValue(std::size_t index, double y);
-  // Replaces every x by `map(x)` at once; unlike SetXValue this stores no
-  // label: the labeler (the caller's to replace) sees the new values.
-  void MapXValues(const std::function<double(double)>& map);
-  // The same for every series in Series at once: Map rewrites the x values
-  // in place, given in pieces that Run shares out among its threads (Map
-  // must be safe to call on several pieces at a time). Each series reports
-  // one change, on the calling thread.
+  // Rewrites the x values of every series in Series at once; unlike
+  // SetXValue this stores no label: the labeler (the caller's to replace)
+  // sees the new values. Map rewrites them in place, given in pieces that
+  // Run shares out among its threads (Map must be safe to call on several
+  // pieces at a time). Each series reports one change, on the calling
+  // thread.
   static void MapXValues(std::span<TChartSeries* const> Series,
                          const std::function<void(std::span<double>)>& Map, const TPartRunner& Run);
   // On a series with a labeler, the label is stored for this point alone.

@@ -151,12 +151,13 @@ QString HttpClient::Stream(const QString& Url, qint64 MaxBytes, const Sink& Body
   const auto drain = [&] {
     while (!ended && socket.bytesAvailable() > 0) take(socket.read(kReadBufferBytes));
   };
+  // Every answer taken ends by its own framing, so a close before that end
+  // leaves it broken.
   const auto closed = [&] {
     drain();
     if (ended) return;
-    const bool whole = reply.Close() == THttpReply::TState::Done;
-    FTooLarge = reply.TooLarge();
-    end(whole ? QString() : reply.Error());
+    reply.Close();
+    end(reply.Error());
   };
   QObject::connect(&socket, &QTcpSocket::connected, &loop, [&] { socket.write(head); });
   QObject::connect(&socket, &QIODevice::readyRead, &loop, drain);

@@ -233,7 +233,6 @@ void THttpReply::EndOfHead() {
       return;
     }
     // A chunked body's own framing wins over any declared length.
-    FChunked = true;
     FPart = TPart::ChunkSize;
     return;
   }

@@ -31,7 +31,8 @@ class THttpReply {
   // Takes the next bytes of the connection and appends the body bytes among
   // them to Body. Bytes after the end of the answer are ignored.
   TState Feed(QByteArrayView Bytes, QByteArray& Body);
-  // The connection was closed by the other side.
+  // The connection was closed by the other side: an answer not yet whole
+  // fails.
   TState Close();
 
   TState State() const { return FState; }
@@ -73,7 +74,6 @@ class THttpReply {
   QByteArray FContentLength, FTransferEncoding, FContentEncoding;
   bool FHasLength = false;
   qint64 FLength = -1;      // the declared length; -1: none yet
-  bool FChunked = false;
   qint64 FBodyBytes = 0;    // body bytes read so far
   qint64 FChunkLeft = 0;    // of the current chunk
 };

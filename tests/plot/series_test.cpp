@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -119,7 +120,9 @@ TEST(SeriesTest, LabelerWritesLabelsAsTheyReadWhenThePointWasWritten) {
   EXPECT_EQ(s.GetLabel(2), "2:6,7");
 
   // Mapping every x at once stores nothing: the labeler sees the new values.
-  s.MapXValues([](double x) { return 2 * x; });
+  TChartSeries* const mapped[] = {&s};
+  TChartSeries::MapXValues(
+      mapped, [](std::span<double> xs) { for (double& x : xs) x *= 2; }, RunPartsInTurn);
   EXPECT_EQ(s.GetXValue(2), 12);
   EXPECT_EQ(s.GetLabel(2), "2:12,7");
   EXPECT_EQ(s.GetLabel(1), "1:3,4");

@@ -41,6 +41,11 @@ QString ElidedLabel::Bounded(const QString& Text, qsizetype Chars) {
   return Text.left(head) + kEllipsis + Text.mid(tail);
 }
 
+QString ElidedLabel::Cut(const QString& Text, qsizetype Chars) {
+  if (Text.size() <= Chars) return Text;
+  return Text.left(CutBefore(Text, Chars)) + QStringLiteral("...");
+}
+
 QString ElidedLabel::TipText(const QString& Text) {
   QStringList lines;
   qsizetype pos = 0;

@@ -37,6 +37,9 @@ class ElidedLabel : public QFrame {
   // Text cut to at most Chars characters, keeping its start and end around
   // a "…" (never splitting a surrogate pair).
   static QString Bounded(const QString& Text, qsizetype Chars);
+  // Text cut to its first Chars characters and "..." when it is longer
+  // (never splitting a surrogate pair), for a line of a list or a log.
+  static QString Cut(const QString& Text, qsizetype Chars);
   // Text as a tooltip that stays a small window: plain (escaped), in lines
   // of at most kTipLineChars, at most kTipLines of them, the last ending in
   // "…" when the text goes on.

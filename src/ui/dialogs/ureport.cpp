@@ -46,16 +46,16 @@ TfmReport::TfmReport(QWidget* parent, const QString& title, const QString& text)
   icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(iconSize));
   icon->setAlignment(Qt::AlignTop);
 
-  FText = new WholeTextView(this);
-  FText->setObjectName("mReport");
-  FText->setReadOnly(true);
-  FText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  FText->setLineWrapMode(QPlainTextEdit::NoWrap);
-  FText->setFrameShape(QFrame::NoFrame);
+  auto* view = new WholeTextView(this);
+  view->setObjectName("mReport");
+  view->setReadOnly(true);
+  view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  view->setLineWrapMode(QPlainTextEdit::NoWrap);
+  view->setFrameShape(QFrame::NoFrame);
   // The view would draw the carriage return of each pair as a second line break.
   QString shown = text;
   shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
-  FText->setPlainText(shown);
+  view->setPlainText(shown);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   buttons->setObjectName("Buttons");
@@ -64,7 +64,7 @@ TfmReport::TfmReport(QWidget* parent, const QString& title, const QString& text)
 
   auto* row = new QHBoxLayout;
   row->addWidget(icon);
-  row->addWidget(FText, 1);
+  row->addWidget(view, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(row, 1);
   layout->addWidget(buttons);

@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-class QPlainTextEdit;
-
 // A long text to read and copy, such as the yield report: a modal window
 // whose text scrolls in a read-only view above an OK button that stays in
 // sight. Shown, it keeps within the available part of its screen, as large
@@ -18,6 +16,5 @@ class TfmReport : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QPlainTextEdit* FText;
   bool FFitted = false;
 };

@@ -193,7 +193,7 @@ void TfmMain::Say(const QString& S) {
   // The log memo keeps its last lines only (its block count), each of a
   // bounded length: a server's names can be long and many.
   constexpr qsizetype kLineChars = 2000;
-  ui->mLog->appendPlainText(S.size() > kLineChars ? S.left(kLineChars) + QStringLiteral("...") : S);
+  ui->mLog->appendPlainText(ElidedLabel::Cut(S, kLineChars));
 }
 
 void TfmMain::miExitClick() { close(); }

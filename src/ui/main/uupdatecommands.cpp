@@ -7,6 +7,7 @@
 
 #include "data/uutils.h"
 #include "settings/confinedfile.h"
+#include "ui/common/elidedlabel.h"
 #include "ui/dialogs/dialogs.h"
 
 namespace {
@@ -16,15 +17,6 @@ const QString kUpToDate = QStringLiteral("Program version is up to date");
 const QString kInstallerNotStarted = QStringLiteral("The installer could not be started");
 
 QString CheckLine(int Step) { return QStringLiteral("checkForUpdates #%1").arg(Step); }
-
-// A change line as the list shows it: cut to kChangeLineChars, without
-// splitting a surrogate pair.
-QString ChangeLine(const QString& Line) {
-  qsizetype keep = TUpdateCommands::kChangeLineChars;
-  if (Line.size() <= keep) return Line;
-  if (Line.at(keep - 1).isHighSurrogate()) --keep;
-  return Line.left(keep) + QStringLiteral("...");
-}
 
 }  // namespace
 
@@ -77,7 +69,7 @@ bool TUpdateCommands::CheckForUpdates2(TCheckMode Mode, TTimeBudget* Budget) {
       const QStringList& changes = published->Changes();
       if (!changes.isEmpty()) {
         FWindow.AddChange(QStringLiteral("Changes:"));
-        for (const QString& line : changes.mid(0, kChangeLines)) FWindow.AddChange(ChangeLine(line));
+        for (const QString& line : changes.mid(0, kChangeLines)) FWindow.AddChange(ElidedLabel::Cut(line, kChangeLineChars));
         if (changes.size() > kChangeLines)
           FWindow.AddChange(QStringLiteral("(%1 more changes not shown)").arg(changes.size() - kChangeLines));
       }
